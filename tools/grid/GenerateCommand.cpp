@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "grid/Commands.h"
+
+namespace lp::gridtool {
+
+int RunGenerate(const Arguments&) {
+    std::fputs("letterpath-grid: not built yet\n", stderr);
+    return 2;
+}
+
+}  // namespace lp::gridtool
