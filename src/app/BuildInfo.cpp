@@ -2,6 +2,8 @@
 
 namespace lp {
 
-const char* BuildVersion() { return LETTERPATH_VERSION; }
+const char* BuildVersion() {
+    return LETTERPATH_VERSION;
+}
 
 }  // namespace lp

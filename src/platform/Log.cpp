@@ -17,7 +17,7 @@ LogLevel& Threshold() {
     static LogLevel level = [] {
         const char* value = std::getenv("LETTERPATH_LOG");
         return value != nullptr && std::strcmp(value, "debug") == 0 ? LogLevel::Debug
-                                                                     : LogLevel::Info;
+                                                                    : LogLevel::Info;
     }();
     return level;
 }
@@ -56,6 +56,8 @@ LogSink SetLogSink(LogSink sink) {
     return previous;
 }
 
-void SetLogThreshold(LogLevel level) { Threshold() = level; }
+void SetLogThreshold(LogLevel level) {
+    Threshold() = level;
+}
 
 }  // namespace lp

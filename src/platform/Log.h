@@ -9,10 +9,18 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 // Debug log lines go to standard error unless a sink is set (tests capture them this way).
 void Log(LogLevel level, std::string_view message);
-inline void LogDebug(std::string_view message) { Log(LogLevel::Debug, message); }
-inline void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
-inline void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
-inline void LogError(std::string_view message) { Log(LogLevel::Error, message); }
+inline void LogDebug(std::string_view message) {
+    Log(LogLevel::Debug, message);
+}
+inline void LogInfo(std::string_view message) {
+    Log(LogLevel::Info, message);
+}
+inline void LogWarning(std::string_view message) {
+    Log(LogLevel::Warning, message);
+}
+inline void LogError(std::string_view message) {
+    Log(LogLevel::Error, message);
+}
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 // Replaces the sink; an empty sink restores standard error. Returns the previous sink.

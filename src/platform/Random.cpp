@@ -11,11 +11,15 @@ uint64_t SplitMix64(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint32_t RotateLeft(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t RotateLeft(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
-SeededRandom::SeededRandom(uint64_t seed) { Reseed(seed); }
+SeededRandom::SeededRandom(uint64_t seed) {
+    Reseed(seed);
+}
 
 void SeededRandom::Reseed(uint64_t seed) {
     uint64_t x = seed;
