@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Geometry.h"
+#include "platform/PointerEvent.h"
+
+namespace lp {
+
+// Where frames go: a window on the screen or an offscreen 720 x 1280 picture. Both draw with the
+// same code, so a headless frame has the same pixels as the canvas area of a window frame.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Appends the pointer changes since the last call, in canvas units. Returns false once the
+    // user has closed the window. Headless: nothing to read, always true.
+    virtual bool PollEvents(std::vector<PointerEvent>& out) = 0;
+    // Starts a frame; the canvas is valid until EndFrame.
+    virtual Canvas& BeginFrame() = 0;
+    // Finishes the frame (shows it in the window; headless keeps it for screenshots).
+    virtual void EndFrame() = 0;
+    // Writes the last finished frame as a PNG (headless: exactly 720 x 1280 pixels; window: the
+    // canvas area at the window's resolution). On failure fills error and returns false.
+    virtual bool SaveScreenshot(const std::string& pngPath, std::string& error) = 0;
+    virtual bool IsHeadless() const = 0;
+    // Size of the drawing surface in screen pixels (headless: 720 x 1280).
+    virtual Vec2 ScreenSize() const = 0;
+};
+
+// A resizable window showing the canvas scaled without stretching, bars outside it. Returns null
+// (with a reason in error when given) when no window can be opened.
+std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error = nullptr);
+
+// An offscreen software renderer; needs no display. Returns null (with a reason) on failure.
+std::unique_ptr<Backend> CreateHeadlessBackend(std::string* error = nullptr);
+
+}  // namespace lp

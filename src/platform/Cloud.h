@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Json.h"
+
+namespace lp {
+
+struct CloudUser {
+    std::string UserId;
+    std::string DisplayName;
+};
+
+struct CloudSignInResult {
+    bool Ok = false;
+    CloudUser User;
+    std::string Error;
+};
+
+struct CloudReadResult {
+    bool Ok = false;
+    // null when nothing is stored at the path.
+    Json Value;
+    std::string Error;
+};
+
+using CloudSignInCallback = std::function<void(const CloudSignInResult&)>;
+using CloudReadCallback = std::function<void(const CloudReadResult&)>;
+using CloudWriteCallback = std::function<void(bool ok, const std::string& error)>;
+using CloudAuthStateCallback = std::function<void(const std::optional<CloudUser>& user)>;
+// Children of an update: a path relative to the update's path (it may hold "/"), and its value.
+using CloudChildren = std::vector<std::pair<std::string, Json>>;
+
+// A cloud suite: anonymous sign-in and a realtime database addressed by "/"-separated paths.
+// Completions may arrive on another thread in this contract; the local implementation posts
+// every completion to the main thread queue. Empty completions are skipped. A path is refused
+// (the completion reports failure) unless each segment is non-empty, neither "." nor "..", and
+// free of control characters.
+class CloudService {
+public:
+    virtual ~CloudService() = default;
+
+    // Signs in with the installation's anonymous user, creating it the first time.
+    virtual void SignInAnonymously(CloudSignInCallback done) = 0;
+    virtual std::optional<CloudUser> CurrentUser() const = 0;
+    // Told whenever the signed-in user changes.
+    virtual void SetAuthStateListener(CloudAuthStateCallback listener) = 0;
+
+    // Replaces the value at the path; null removes it.
+    virtual void Set(std::string_view path, Json value, CloudWriteCallback done = {}) = 0;
+    // Set with a value given as JSON text; text that does not parse is refused.
+    virtual void SetRawJson(std::string_view path, std::string_view jsonText,
+                            CloudWriteCallback done = {}) = 0;
+    // Sets several children below the path at once: all of them or, if any path is refused,
+    // none.
+    virtual void Update(std::string_view path, const CloudChildren& children,
+                        CloudWriteCallback done = {}) = 0;
+    // A new key for a child of the path, unique and ordered by creation time; "" for a refused
+    // path.
+    virtual std::string NewChildKey(std::string_view path) = 0;
+    virtual void ReadOnce(std::string_view path, CloudReadCallback done) = 0;
+};
+
+// Checks a database path; on failure says why.
+bool IsValidCloudPath(std::string_view path, std::string* error = nullptr);
+
+}  // namespace lp

@@ -1,0 +1,279 @@
+#include "platform/Device.h"
+
+#include <SDL.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/Log.h"
+
+#ifndef LETTERPATH_VERSION
+#define LETTERPATH_VERSION "0.0.0"
+#endif
+
+namespace lp {
+
+namespace {
+
+std::string Trim(std::string text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isSpace));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), isSpace).base(), text.end());
+    return text;
+}
+
+std::string ReadFirstLine(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return Trim(line);
+}
+
+std::string NewUuid() {
+    std::random_device device;
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const uint32_t value = device();
+        for (std::size_t k = 0; k < 4; ++k) {
+            bytes[i + k] = static_cast<unsigned char>(value >> (8 * k));
+        }
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    static const char* const hex = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+bool LooksLikeId(const std::string& text) {
+    return !text.empty() && text.size() <= 128 &&
+           std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0 || c == '-'; });
+}
+
+// The id kept in <data>/device-id, made on the first run. Written through a temporary file so
+// that a crash cannot leave half an id behind.
+std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
+    if (dataDir.empty()) {
+        return NewUuid();
+    }
+    const std::filesystem::path path = dataDir / "device-id";
+    std::error_code code;
+    if (std::filesystem::exists(path, code)) {
+        std::string stored = ReadFirstLine(path);
+        if (LooksLikeId(stored)) {
+            return stored;
+        }
+        LogWarning("device id file " + path.string() + " is unreadable; making a new id");
+    }
+    std::string id = NewUuid();
+    std::filesystem::create_directories(dataDir, code);
+    const std::filesystem::path temporary = dataDir / "device-id.tmp";
+    {
+        std::ofstream file(temporary, std::ios::trunc);
+        file << id << '\n';
+        if (!file.flush()) {
+            LogWarning("cannot write the device id to " + path.string() +
+                       "; it lasts this run only");
+            return id;
+        }
+    }
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        LogWarning("cannot write the device id to " + path.string() + ": " + code.message());
+    }
+    return id;
+}
+
+std::string HostName() {
+    std::array<char, 256> name{};
+    if (gethostname(name.data(), name.size() - 1) == 0 && name[0] != '\0') {
+        return name.data();
+    }
+    return "Desktop";
+}
+
+std::string MachineModel() {
+    std::string model = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
+    if (!model.empty()) {
+        return model;
+    }
+    utsname system{};
+    if (uname(&system) == 0) {
+        return system.machine;
+    }
+    return "Unknown";
+}
+
+std::string OsDescription() {
+    std::string description = "Linux";
+    utsname system{};
+    if (uname(&system) == 0) {
+        description = std::string(system.sysname) + " " + system.release;
+    }
+    std::ifstream release("/etc/os-release");
+    std::string line;
+    while (std::getline(release, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+            std::string name = line.substr(12);
+            if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+                name = name.substr(1, name.size() - 2);
+            }
+            description += " (" + name + ")";
+            break;
+        }
+    }
+    return description;
+}
+
+// Only web and mail links go to the desktop's opener; anything else (file:, a leading "-")
+// could make the opener do more than show a page.
+bool IsOpenableLink(std::string_view url) {
+    std::string lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
+           lower.rfind("mailto:", 0) == 0;
+}
+
+}  // namespace
+
+std::string LanguageNameForLocale(std::string_view locale) {
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') {
+            break;
+        }
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (code.empty() || code == "c" || code == "posix") {
+        return "English";
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"fr", "French"},     {"de", "German"},   {"ja", "Japanese"},  {"id", "Indonesian"},
+        {"in", "Indonesian"}, {"en", "English"},  {"es", "Spanish"},   {"pt", "Portuguese"},
+        {"nl", "Dutch"},      {"pl", "Polish"},   {"sv", "Swedish"},   {"ru", "Russian"},
+        {"tr", "Turkish"},    {"it", "Italian"},  {"zh", "Chinese"},   {"ko", "Korean"},
+        {"ar", "Arabic"},     {"cs", "Czech"},    {"da", "Danish"},    {"fi", "Finnish"},
+        {"el", "Greek"},      {"he", "Hebrew"},   {"hu", "Hungarian"}, {"nb", "Norwegian"},
+        {"no", "Norwegian"},  {"ro", "Romanian"}, {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"th", "Thai"},
+    };
+    for (const auto& [key, name] : names) {
+        if (code == key) {
+            return name;
+        }
+    }
+    return "Unknown";
+}
+
+std::string EnvironmentLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return "";
+}
+
+std::string EscapeLinkText(std::string_view url) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(url.size());
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) {
+            escaped += '%';
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+LocalDevice::LocalDevice(LocalDeviceSettings settingsValue)
+    : settings(std::move(settingsValue)),
+      deviceId(LoadOrCreateDeviceId(settings.DataDir)),
+      languageName(settings.LanguageName.empty() ? LanguageNameForLocale(EnvironmentLocale())
+                                                 : settings.LanguageName),
+      screen(settings.Screen) {}
+
+std::string LocalDevice::AppVersion() const {
+    return LETTERPATH_VERSION;
+}
+
+std::string LocalDevice::PackageId() const {
+    return "com.letterpath.game";
+}
+
+std::string LocalDevice::Platform() const {
+    return SDL_GetPlatform();
+}
+
+std::string LocalDevice::DeviceName() const {
+    static const std::string name = HostName();
+    return name;
+}
+
+std::string LocalDevice::DeviceModel() const {
+    static const std::string model = MachineModel();
+    return model;
+}
+
+std::string LocalDevice::DeviceType() const {
+    return "Desktop";
+}
+
+std::string LocalDevice::OperatingSystem() const {
+    static const std::string description = OsDescription();
+    return description;
+}
+
+void LocalDevice::OpenUrl(std::string_view url) {
+    const std::string link = EscapeLinkText(url);
+    if (!settings.DataDir.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(settings.DataDir, code);
+        const std::filesystem::path path = settings.DataDir / "links.log";
+        std::ofstream log(path, std::ios::app);
+        log << link << '\n';
+        if (!log.flush()) {
+            LogWarning("cannot append to " + path.string());
+        }
+    }
+    if (!settings.OpenLinksOnPlatform) {
+        return;
+    }
+    if (!IsOpenableLink(link)) {
+        LogWarning("not opening a link that is neither a web nor a mail address: " + link);
+        return;
+    }
+    // The desktop's opener is started directly with the link as one argument; no shell sees it.
+    if (SDL_OpenURL(link.c_str()) != 0) {
+        LogWarning("cannot open link " + link + ": " + SDL_GetError());
+    }
+}
+
+void LocalDevice::SetTimeScale(double scale) {
+    timeScale = std::isfinite(scale) && scale > 0.0 ? scale : 0.0;
+}
+
+}  // namespace lp

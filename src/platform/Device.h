@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lp {
+
+struct DisplaySize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// What the game asks of the device and the app's host: identity for the cloud and analytics
+// records, the language for choosing content, links, quitting and the time scale.
+class DeviceServices {
+public:
+    virtual ~DeviceServices() = default;
+
+    virtual std::string AppVersion() const = 0;
+    virtual std::string PackageId() const = 0;
+    // The name of the running platform, e.g. "Linux".
+    virtual std::string Platform() const = 0;
+    virtual std::string DeviceName() const = 0;
+    virtual std::string DeviceModel() const = 0;
+    // "Handheld", "Desktop", ...
+    virtual std::string DeviceType() const = 0;
+    // A unique id of this installation, stable across runs.
+    virtual std::string DeviceId() const = 0;
+    // The operating system's secure settings id where the platform has one; "" otherwise.
+    virtual std::string SecureDeviceId() const = 0;
+    virtual std::string OperatingSystem() const = 0;
+    // The English name of the system language, e.g. "French".
+    virtual std::string SystemLanguageName() const = 0;
+    // In pixels.
+    virtual DisplaySize ScreenSize() const = 0;
+
+    // Hands a web or mail link to the platform.
+    virtual void OpenUrl(std::string_view url) = 0;
+
+    // Asks the loop to end after the current frame.
+    virtual void Quit() = 0;
+    virtual bool IsQuitRequested() const = 0;
+
+    virtual void SetRunInBackground(bool run) = 0;
+    virtual bool RunInBackground() const = 0;
+
+    // Multiplies the frame delta into game time; 0 pauses game time. Negative values give 0.
+    virtual void SetTimeScale(double scale) = 0;
+    virtual double TimeScale() const = 0;
+};
+
+struct LocalDeviceSettings {
+    // Holds "device-id" and "links.log".
+    std::filesystem::path DataDir;
+    // English name of the system language; empty takes it from the locale environment.
+    std::string LanguageName;
+    // In the window, links also go to the desktop's opener; headless they are only logged.
+    bool OpenLinksOnPlatform = false;
+    DisplaySize Screen{720, 1280};
+};
+
+// The desktop implementation. Every link is appended to <data>/links.log, one a line.
+class LocalDevice final : public DeviceServices {
+public:
+    explicit LocalDevice(LocalDeviceSettings settings);
+
+    std::string AppVersion() const override;
+    std::string PackageId() const override;
+    std::string Platform() const override;
+    std::string DeviceName() const override;
+    std::string DeviceModel() const override;
+    std::string DeviceType() const override;
+    std::string DeviceId() const override { return deviceId; }
+    std::string SecureDeviceId() const override { return ""; }
+    std::string OperatingSystem() const override;
+    std::string SystemLanguageName() const override { return languageName; }
+    DisplaySize ScreenSize() const override { return screen; }
+    void SetScreenSize(DisplaySize size) { screen = size; }
+
+    void OpenUrl(std::string_view url) override;
+
+    void Quit() override { quitRequested = true; }
+    bool IsQuitRequested() const override { return quitRequested; }
+
+    void SetRunInBackground(bool run) override { runInBackground = run; }
+    bool RunInBackground() const override { return runInBackground; }
+
+    void SetTimeScale(double scale) override;
+    double TimeScale() const override { return timeScale; }
+
+private:
+    LocalDeviceSettings settings;
+    std::string deviceId;
+    std::string languageName;
+    DisplaySize screen;
+    std::atomic<bool> quitRequested = false;
+    std::atomic<bool> runInBackground = false;
+    std::atomic<double> timeScale = 1.0;
+};
+
+// The English name of a locale's language: "fr_FR.UTF-8" gives "French". "C", "POSIX" and an
+// empty name give "English"; a language we do not know gives "Unknown".
+std::string LanguageNameForLocale(std::string_view locale);
+
+// The locale the environment asks for: LC_ALL, then LC_MESSAGES, then LANG.
+std::string EnvironmentLocale();
+
+// Percent-encodes control characters and spaces so that a link is one line and one argument.
+std::string EscapeLinkText(std::string_view url);
+
+}  // namespace lp

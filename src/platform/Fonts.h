@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lp {
+
+// A font file (and face index inside it) found through fontconfig.
+using FontFace = int;
+inline constexpr FontFace NoFontFace = -1;
+
+// Process-wide font files and opened fonts. Needs only the TTF library, no video.
+//
+// Faces are chosen by language tag: "ja" (or "ja-JP", "Japanese") gets a CJK face such as
+// Noto Sans CJK JP; every other language gets Noto Sans, else DejaVu Sans. Each has a bold twin.
+class FontLibrary {
+public:
+    static FontLibrary& Instance();
+
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+    ~FontLibrary();
+
+    // The language whose faces labels use when their style names none.
+    void SetLanguage(std::string language);
+    const std::string& Language() const { return language; }
+
+    // The face for a language tag ("" = the current language). NoFontFace when fontconfig
+    // finds no usable file at all.
+    FontFace FaceFor(std::string_view languageTag, bool bold = false);
+    // The face that draws characters the given face lacks: the CJK face for Latin faces and the
+    // Latin face for CJK faces (same weight). May be NoFontFace.
+    FontFace FallbackFor(FontFace face);
+
+    // The face opened at a pixel size (clamped to 1..1024); cached. Null when unavailable.
+    TTF_Font* Get(FontFace face, int pixelSize);
+
+    // True when the face has a glyph for every character of the text (UTF-16; control
+    // characters are not checked).
+    bool HasGlyphs(FontFace face, std::u16string_view text);
+    bool HasGlyph(FontFace face, char32_t codePoint);
+
+    // The font file and its family name, for logs and docs ("" for an unknown face).
+    std::string FacePath(FontFace face) const;
+    std::string FaceFamily(FontFace face) const;
+
+private:
+    FontLibrary();
+
+    struct FaceFile {
+        std::string path;
+        int index = 0;
+        std::string family;
+        bool cjk = false;
+        bool bold = false;
+    };
+
+    FontFace Resolve(bool cjk, bool bold);
+    FontFace AddFace(FaceFile file);
+
+    std::string language = "en";
+    std::vector<FaceFile> faces;
+    // (cjk, bold) -> face, resolved once.
+    std::map<std::pair<bool, bool>, FontFace> resolved;
+    std::map<std::pair<FontFace, int>, TTF_Font*> opened;
+    bool ttfStarted = false;
+};
+
+// True for characters of the CJK scripts (kana, ideographs, CJK punctuation, full-width forms):
+// text may break between any two of them.
+bool IsCjkCodePoint(char32_t codePoint);
+
+}  // namespace lp

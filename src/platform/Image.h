@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace lp {
+
+// RGBA8 pixels (straight alpha), rows from the top. Each image has an id that no other image in
+// the process shares, and a version that grows when its pixels change, so drawing code can cache
+// textures by (id, version).
+class Image {
+public:
+    // A transparent image; sizes below 1 become 1.
+    Image(int width, int height);
+    // Takes width * height * 4 bytes; a buffer of the wrong size is resized (missing pixels
+    // transparent).
+    Image(int width, int height, std::vector<uint8_t> rgba);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    uint64_t Id() const { return id; }
+    uint32_t Version() const { return version; }
+    const uint8_t* Data() const { return pixels.data(); }
+
+    // Writable pixels; call MarkChanged after writing to them.
+    uint8_t* MutableData() { return pixels.data(); }
+    void MarkChanged() { ++version; }
+
+    Color GetPixel(int x, int y) const;  // transparent outside the image
+    void SetPixel(int x, int y, Color color);  // ignored outside; marks changed
+
+private:
+    int width;
+    int height;
+    uint64_t id;
+    uint32_t version = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Images drawn in code. The shader gets each pixel's centre (x right, y down, in pixels) and
+// returns its colour.
+std::unique_ptr<Image> MakeImage(int width, int height,
+                                 const std::function<Color(float x, float y)>& shader);
+// A rounded rectangle filling the image, with an anti-aliased edge feather pixels wide.
+std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius, Color color,
+                                            float feather = 1.0f);
+// A disc filling the image whose alpha falls off over the outer softness fraction (0..1) of its
+// radius.
+std::unique_ptr<Image> MakeSoftCircleImage(int diameter, Color color, float softness = 0.5f);
+
+// Loads PNG (and other SDL_image formats) once per path; also holds named procedural images.
+// Images live as long as the library.
+class ImageLibrary {
+public:
+    // A process-wide library for code that has no other way to reach one.
+    static ImageLibrary& Instance();
+
+    // The image at path, loaded on first use. Null on failure, with error naming the file.
+    const Image* Load(const std::string& path, std::string& error);
+    // Keeps image under name and returns it. An earlier image of that name stays alive (so no
+    // pointer to it dangles) but is no longer found.
+    const Image* Add(const std::string& name, std::unique_ptr<Image> image);
+    // An image loaded or added under this name/path, or null.
+    const Image* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Image>> images;
+    std::vector<std::unique_ptr<Image>> retired;
+};
+
+// Decodes an image file into RGBA8. Null on failure, with error naming the file.
+std::unique_ptr<Image> LoadImageFile(const std::string& path, std::string& error);
+
+}  // namespace lp

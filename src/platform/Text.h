@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lp {
+
+// Text inside the engine is UTF-16: one 16-bit unit per letter of the game's alphabets, so lengths
+// and indices count 16-bit units. UTF-8 is used at the edges (files, logs, the terminal).
+
+// Invalid UTF-8 sequences become U+FFFD; never throws.
+std::u16string ToUtf16(std::string_view utf8);
+// Unpaired surrogates become U+FFFD; never throws.
+std::string ToUtf8(std::u16string_view utf16);
+
+// Upper-cases with the case rules of `localeName` (an ICU locale id such as "tr" or "en_US"):
+// under "tr" and "az" i becomes İ (U+0130). The result may be longer than the input (ß -> SS).
+// An empty or unknown locale uses the language-neutral rules.
+std::u16string ToUpper(std::u16string_view text, const std::string& localeName);
+// The same with the device locale.
+std::u16string ToUpper(std::u16string_view text);
+// UTF-8 in and out, with the device locale.
+std::string ToUpperUtf8(std::string_view utf8);
+
+// The process-wide device locale used for upper-casing (default "en").
+void SetDeviceLocale(const std::string& localeName);
+std::string DeviceLocale();
+
+// Maps an English language name as a device reports it ("Turkish", "French") to an ICU locale id
+// ("tr", "fr"). The match ignores ASCII case; an unknown name gives "".
+std::string LocaleForLanguageName(std::string_view englishName);
+
+}  // namespace lp

@@ -1,0 +1,477 @@
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Fonts.h"
+#include "platform/Image.h"
+#include "platform/RichText.h"
+
+namespace lp {
+
+namespace {
+
+constexpr float Pi = 3.14159265358979323846f;
+// Cached textures unused for this many frames are dropped.
+constexpr uint64_t EvictAfterFrames = 300;
+// Past this many text textures the least recently used half goes at once.
+constexpr size_t MaxTextTextures = 2048;
+
+uint8_t ToByte(float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Rect Normalised(Rect r) {
+    if (r.w < 0.0f) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0.0f) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) {
+        return {a.x, a.y, 0, 0};
+    }
+    return out;
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer) : renderer(sdlRenderer) {}
+
+SdlCanvas::~SdlCanvas() {
+    DropTextures();
+}
+
+void SdlCanvas::DropTextures() {
+    for (auto& [key, entry] : imageTextures) {
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
+    }
+    for (auto& [key, entry] : textTextures) {
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
+    }
+    imageTextures.clear();
+    textTextures.clear();
+}
+
+void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
+    fit = canvasFit;
+    ++frame;
+    const SDL_FPoint topLeft{fit.offset.x, fit.offset.y};
+    canvasArea = {static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                  static_cast<int>(std::lround(CanvasWidth * fit.scale)),
+                  static_cast<int>(std::lround(CanvasHeight * fit.scale))};
+    clips.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ApplyClip();
+}
+
+void SdlCanvas::EndFrame() {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clips.clear();
+    if (frame % 60 == 0 || textTextures.size() > MaxTextTextures) {
+        EvictOld();
+    }
+}
+
+void SdlCanvas::EvictOld() {
+    const auto evict = [&](auto& cache, uint64_t olderThan) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.lastFrame < olderThan) {
+                if (it->second.texture != nullptr) {
+                    SDL_DestroyTexture(it->second.texture);
+                }
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    const uint64_t cutoff = frame > EvictAfterFrames ? frame - EvictAfterFrames : 0;
+    evict(imageTextures, cutoff);
+    evict(textTextures, cutoff);
+    if (textTextures.size() > MaxTextTextures) {
+        // Many distinct texts in a short time: keep the most recently used half.
+        std::vector<uint64_t> ages;
+        ages.reserve(textTextures.size());
+        for (const auto& [key, entry] : textTextures) {
+            ages.push_back(entry.lastFrame);
+        }
+        std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2),
+                         ages.end());
+        evict(textTextures, ages[ages.size() / 2] + 1);
+    }
+}
+
+void SdlCanvas::ApplyClip() {
+    const SDL_Rect rect = clips.empty() ? canvasArea : clips.back();
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
+void SdlCanvas::PushClip(Rect canvasRect) {
+    const Rect r = Normalised(canvasRect);
+    const Vec2 topLeft = fit.CanvasToScreen({r.x, r.y + r.h});
+    const Vec2 bottomRight = fit.CanvasToScreen({r.x + r.w, r.y});
+    const int x0 = static_cast<int>(std::floor(topLeft.x));
+    const int y0 = static_cast<int>(std::floor(topLeft.y));
+    const int x1 = static_cast<int>(std::ceil(bottomRight.x));
+    const int y1 = static_cast<int>(std::ceil(bottomRight.y));
+    const SDL_Rect rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    clips.push_back(Intersect(clips.empty() ? canvasArea : clips.back(), rect));
+    ApplyClip();
+}
+
+void SdlCanvas::PopClip() {
+    if (!clips.empty()) {
+        clips.pop_back();
+    }
+    ApplyClip();
+}
+
+void SdlCanvas::Clear(Color color) {
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer, &canvasArea);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SDL_FPoint SdlCanvas::ToScreen(const Affine2& world, Vec2 local) const {
+    const Vec2 p = fit.CanvasToScreen(world.Apply(local));
+    return {p.x, p.y};
+}
+
+void SdlCanvas::Submit(SDL_Texture* texture) {
+    if (!vertices.empty() && !indices.empty()) {
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    }
+    vertices.clear();
+    indices.clear();
+}
+
+void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) {
+    const Rect r = Normalised(local);
+    if (r.w <= 0.0f || r.h <= 0.0f || color.a <= 0.0f) {
+        return;
+    }
+    const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const float worldScale = std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
+    const float radiusPixels = rad * worldScale * fit.scale;
+    const int steps = std::clamp(static_cast<int>(radiusPixels / 3.0f) + 2, 2, 16);
+
+    const SDL_Color solid = ToSdl(color);
+    const SDL_Color clear{solid.r, solid.g, solid.b, 0};
+    vertices.clear();
+    indices.clear();
+    vertices.push_back({ToScreen(world, r.Centre()), solid, {0.0f, 0.0f}});
+
+    // Corners counter-clockwise (y up): bottom right, top right, top left, bottom left.
+    const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + rad}};
+    // Each outline point gives an inner (solid) and an outer (clear) vertex half a pixel either
+    // side of the true edge, so the edge is anti-aliased over one pixel.
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -0.5f * Pi + static_cast<float>(corner) * 0.5f * Pi;
+        for (int k = 0; k <= steps; ++k) {
+            const float angle = start + 0.5f * Pi * static_cast<float>(k) / steps;
+            const Vec2 normal{std::cos(angle), std::sin(angle)};
+            const Vec2 edge = centres[corner] + normal * rad;
+            const SDL_FPoint p = ToScreen(world, edge);
+            const SDL_FPoint q = ToScreen(world, edge + normal * 0.01f);
+            float dx = q.x - p.x;
+            float dy = q.y - p.y;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            if (length > 1e-6f) {
+                dx /= length;
+                dy /= length;
+            }
+            vertices.push_back({{p.x - dx * 0.5f, p.y - dy * 0.5f}, solid, {0.0f, 0.0f}});
+            vertices.push_back({{p.x + dx * 0.5f, p.y + dy * 0.5f}, clear, {0.0f, 0.0f}});
+        }
+    }
+    const int ring = static_cast<int>(vertices.size() - 1) / 2;
+    for (int i = 0; i < ring; ++i) {
+        const int inner = 1 + 2 * i;
+        const int outer = inner + 1;
+        const int nextInner = 1 + 2 * ((i + 1) % ring);
+        const int nextOuter = nextInner + 1;
+        indices.insert(indices.end(), {0, inner, nextInner, inner, outer, nextOuter, inner,
+                                       nextOuter, nextInner});
+    }
+    Submit(nullptr);
+}
+
+void SdlCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) {
+    const SDL_Color c = ToSdl(color);
+    vertices.clear();
+    indices.clear();
+    const size_t count = points.size() - points.size() % 3;
+    for (size_t i = 0; i < count; ++i) {
+        vertices.push_back({ToScreen(world, points[i]), c, {0.0f, 0.0f}});
+    }
+    if (!vertices.empty()) {
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           nullptr, 0);
+    }
+    vertices.clear();
+}
+
+SDL_Texture* SdlCanvas::ImageTexture(const Image& image) {
+    CachedTexture& entry = imageTextures[image.Id()];
+    entry.lastFrame = frame;
+    if (entry.texture != nullptr && entry.version == image.Version() &&
+        entry.width == image.Width() && entry.height == image.Height()) {
+        return entry.texture;
+    }
+    if (entry.texture == nullptr || entry.width != image.Width() ||
+        entry.height != image.Height()) {
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+        if (entry.texture == nullptr) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        entry.width = image.Width();
+        entry.height = image.Height();
+    }
+    SDL_UpdateTexture(entry.texture, nullptr, image.Data(), image.Width() * 4);
+    entry.version = image.Version();
+    return entry.texture;
+}
+
+void SdlCanvas::AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color color) {
+    // uv: (x, y) the top-left texture coordinate, (w, h) its extent; local y is up.
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back({ToScreen(world, {local.x, local.y + local.h}), color, {uv.x, uv.y}});
+    vertices.push_back(
+        {ToScreen(world, {local.x + local.w, local.y + local.h}), color, {uv.x + uv.w, uv.y}});
+    vertices.push_back(
+        {ToScreen(world, {local.x + local.w, local.y}), color, {uv.x + uv.w, uv.y + uv.h}});
+    vertices.push_back({ToScreen(world, {local.x, local.y}), color, {uv.x, uv.y + uv.h}});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
+                           FillMethod method, float fillAmount) {
+    if (!sprite || tint.a <= 0.0f) {
+        return;
+    }
+    const Image& image = *sprite.image;
+    const Rect r = Normalised(local);
+    if (r.w <= 0.0f || r.h <= 0.0f) {
+        return;
+    }
+    if (method != FillMethod::Simple && fillAmount <= 0.0f) {
+        return;
+    }
+    if (fillAmount >= 1.0f) {
+        method = FillMethod::Simple;
+    }
+    SDL_Texture* texture = ImageTexture(image);
+    if (texture == nullptr) {
+        return;
+    }
+    Rect source = sprite.source;
+    if (source.w <= 0.0f || source.h <= 0.0f) {
+        source = {0.0f, 0.0f, static_cast<float>(image.Width()), static_cast<float>(image.Height())};
+    }
+    const float iw = static_cast<float>(image.Width());
+    const float ih = static_cast<float>(image.Height());
+    const Rect uv{source.x / iw, source.y / ih, source.w / iw, source.h / ih};
+    const SDL_Color color = ToSdl(tint);
+    vertices.clear();
+    indices.clear();
+
+    const bool sliced = sprite.border[0] > 0.0f || sprite.border[1] > 0.0f ||
+                        sprite.border[2] > 0.0f || sprite.border[3] > 0.0f;
+    if (sliced && method == FillMethod::Simple) {
+        // Nine-slice: corners keep their natural size, edges and centre stretch.
+        const Vec2 natural = (sprite.size.x > 0.0f && sprite.size.y > 0.0f)
+                                 ? sprite.size
+                                 : Vec2{source.w, source.h};
+        const float unitsPerPixelX = natural.x / source.w;
+        const float unitsPerPixelY = natural.y / source.h;
+        float left = sprite.border[0] * unitsPerPixelX;
+        float right = sprite.border[2] * unitsPerPixelX;
+        float bottom = sprite.border[1] * unitsPerPixelY;
+        float top = sprite.border[3] * unitsPerPixelY;
+        if (left + right > r.w) {
+            const float k = r.w / (left + right);
+            left *= k;
+            right *= k;
+        }
+        if (bottom + top > r.h) {
+            const float k = r.h / (bottom + top);
+            bottom *= k;
+            top *= k;
+        }
+        const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
+        const float ys[4] = {r.y, r.y + bottom, r.y + r.h - top, r.y + r.h};
+        const float us[4] = {uv.x, (source.x + sprite.border[0]) / iw,
+                             (source.x + source.w - sprite.border[2]) / iw, uv.x + uv.w};
+        // Texture rows go down: the bottom of the rectangle is the bottom row of the source.
+        const float vs[4] = {uv.y + uv.h, (source.y + source.h - sprite.border[1]) / ih,
+                             (source.y + sprite.border[3]) / ih, uv.y};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const Rect cell{xs[column], ys[row], xs[column + 1] - xs[column],
+                                ys[row + 1] - ys[row]};
+                if (cell.w <= 0.0f || cell.h <= 0.0f) {
+                    continue;
+                }
+                AddQuad(world, cell,
+                        {us[column], vs[row + 1], us[column + 1] - us[column],
+                         vs[row] - vs[row + 1]},
+                        color);
+            }
+        }
+        Submit(texture);
+        return;
+    }
+
+    const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+    switch (method) {
+        case FillMethod::Simple:
+            AddQuad(world, r, uv, color);
+            break;
+        case FillMethod::Horizontal:  // from the left edge
+            AddQuad(world, {r.x, r.y, r.w * amount, r.h}, {uv.x, uv.y, uv.w * amount, uv.h},
+                    color);
+            break;
+        case FillMethod::Vertical:  // from the bottom edge
+            AddQuad(world, {r.x, r.y, r.w, r.h * amount},
+                    {uv.x, uv.y + uv.h * (1.0f - amount), uv.w, uv.h * amount}, color);
+            break;
+        case FillMethod::Radial360: {
+            // Clockwise from twelve o'clock around the centre; the fan's outer points run along
+            // the rectangle's edge, with the corners inside the sweep added so edges stay straight.
+            const Vec2 centre = r.Centre();
+            const float hw = r.w * 0.5f;
+            const float hh = r.h * 0.5f;
+            const auto toUv = [&](Vec2 p) {
+                return SDL_FPoint{uv.x + (p.x - r.x) / r.w * uv.w,
+                                  uv.y + (1.0f - (p.y - r.y) / r.h) * uv.h};
+            };
+            const auto add = [&](Vec2 p) {
+                vertices.push_back({ToScreen(world, p), color, toUv(p)});
+            };
+            const auto onEdge = [&](float angle) {
+                const Vec2 d{std::sin(angle), std::cos(angle)};  // clockwise from up
+                const float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e30f;
+                const float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e30f;
+                return centre + d * std::min(tx, ty);
+            };
+            const float sweep = amount * 2.0f * Pi;
+            const float cornerAngle = std::atan2(hw, hh);  // clockwise from up to top right
+            const float corners[4] = {cornerAngle, Pi - cornerAngle, Pi + cornerAngle,
+                                      2.0f * Pi - cornerAngle};
+            add(centre);
+            add(onEdge(0.0f));
+            for (float corner : corners) {
+                if (corner < sweep) {
+                    add(onEdge(corner));
+                }
+            }
+            add(onEdge(sweep));
+            for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
+                indices.insert(indices.end(), {0, i, i + 1});
+            }
+            break;
+        }
+    }
+    Submit(texture);
+}
+
+const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
+                                                       const std::string& text) {
+    std::string key;
+    key.reserve(text.size() + 16);
+    key.append(std::to_string(face)).append(":").append(std::to_string(pixelSize)).append(":");
+    key.append(text);
+    auto [it, inserted] = textTextures.try_emplace(std::move(key));
+    CachedTexture& entry = it->second;
+    entry.lastFrame = frame;
+    if (!inserted) {
+        return entry.texture != nullptr ? &entry : nullptr;
+    }
+    // Glyphs are drawn white once; colour and alpha come from the vertices at draw time.
+    TTF_Font* font = FontLibrary::Instance().Get(face, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+    if (surface == nullptr) {
+        return nullptr;  // e.g. a run of spaces only; remembered as nothing to draw
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.ascent = TTF_FontAscent(font);
+    SDL_FreeSurface(surface);
+    if (entry.texture == nullptr) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    return &entry;
+}
+
+void SdlCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
+                         Color tint) {
+    if (tint.a <= 0.0f) {
+        return;
+    }
+    for (const TextLine& line : layout.Lines()) {
+        for (const TextRun& run : line.runs) {
+            if (run.text.empty() || run.color.a <= 0.0f) {
+                continue;
+            }
+            // Rasterise at the screen's resolution (not the node's scale, so a scale tween does
+            // not rasterise again every frame) and draw at the laid-out size.
+            const int pixelSize =
+                std::max(1, static_cast<int>(std::lround(run.fontSize * fit.scale)));
+            const CachedTexture* texture = TextTexture(run.face, pixelSize, run.text);
+            if (texture == nullptr) {
+                continue;
+            }
+            const float unitsPerPixel =
+                static_cast<float>(run.fontSize) / static_cast<float>(pixelSize);
+            const float top = origin.y - (run.baseline - texture->ascent * unitsPerPixel);
+            const float height = texture->height * unitsPerPixel;
+            const Rect quad{origin.x + run.x, top - height, texture->width * unitsPerPixel, height};
+            vertices.clear();
+            indices.clear();
+            AddQuad(world, quad, {0.0f, 0.0f, 1.0f, 1.0f}, ToSdl(run.color * tint));
+            Submit(texture->texture);
+        }
+    }
+}
+
+}  // namespace lp

@@ -1,0 +1,210 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/Log.h"
+#include "platform/sdl/PointerTranslator.h"
+#include "platform/sdl/SdlCanvas.h"
+
+namespace lp {
+
+namespace {
+
+// A resizable window. Each frame is drawn into a texture the size of the window's pixels and
+// then copied to the screen, so a screenshot can read the finished frame at any time.
+class WindowBackend final : public Backend {
+public:
+    WindowBackend(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer)
+        : window(sdlWindow), renderer(sdlRenderer), canvas(std::make_unique<SdlCanvas>(renderer)) {}
+
+    ~WindowBackend() override {
+        canvas.reset();
+        if (target != nullptr) {
+            SDL_DestroyTexture(target);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool PollEvents(std::vector<PointerEvent>& out) override {
+        bool open = true;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const Vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
+        const CanvasFit fit = CanvasFit::ForScreen(windowSize);
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    open = false;
+                    break;
+                case SDL_RENDER_DEVICE_RESET:
+                    canvas->DropTextures();
+                    DropTarget();
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                    DropTarget();
+                    break;
+                default:
+                    translator.Translate(event, fit, windowSize, out);
+                    break;
+            }
+        }
+        return open;
+    }
+
+    Canvas& BeginFrame() override {
+        const Vec2 size = ScreenSize();
+        EnsureTarget(static_cast<int>(size.x), static_cast<int>(size.y));
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, target);
+        }
+        canvas->BeginFrame(CanvasFit::ForScreen(size));
+        return *canvas;
+    }
+
+    void EndFrame() override {
+        canvas->EndFrame();
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, target, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer);
+    }
+
+    bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
+        const Vec2 size = ScreenSize();
+        const CanvasFit fit = CanvasFit::ForScreen(size);
+        SDL_Rect area{static_cast<int>(fit.offset.x), static_cast<int>(fit.offset.y),
+                      static_cast<int>(CanvasWidth * fit.scale + 0.5f),
+                      static_cast<int>(CanvasHeight * fit.scale + 0.5f)};
+        area.w = std::max(1, std::min(area.w, static_cast<int>(size.x) - area.x));
+        area.h = std::max(1, std::min(area.h, static_cast<int>(size.y) - area.y));
+        SDL_Surface* shot =
+            SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (shot == nullptr) {
+            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, target);
+        }
+        const bool read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32,
+                                               shot->pixels, shot->pitch) == 0;
+        SDL_SetRenderTarget(renderer, previous);
+        bool ok = false;
+        if (!read) {
+            error = "cannot read the frame for " + pngPath + ": " + SDL_GetError();
+        } else if (IMG_SavePNG(shot, pngPath.c_str()) != 0) {
+            error = "cannot write screenshot " + pngPath + ": " + IMG_GetError();
+        } else {
+            ok = true;
+        }
+        SDL_FreeSurface(shot);
+        return ok;
+    }
+
+    bool IsHeadless() const override { return false; }
+
+    Vec2 ScreenSize() const override {
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
+            SDL_GetWindowSize(window, &width, &height);
+        }
+        return {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+    }
+
+private:
+    void DropTarget() {
+        if (target != nullptr) {
+            SDL_DestroyTexture(target);
+            target = nullptr;
+        }
+        targetWidth = targetHeight = 0;
+    }
+
+    void EnsureTarget(int width, int height) {
+        if (targetFailed || (target != nullptr && width == targetWidth && height == targetHeight)) {
+            return;
+        }
+        DropTarget();
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                   width, height);
+        if (target == nullptr) {
+            // Still draws, straight to the screen; screenshots may then miss the frame.
+            LogWarning(std::string("window: no render target, drawing directly: ") +
+                       SDL_GetError());
+            targetFailed = true;
+            return;
+        }
+        targetWidth = width;
+        targetHeight = height;
+    }
+
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    std::unique_ptr<SdlCanvas> canvas;
+    PointerTranslator translator;
+    SDL_Texture* target = nullptr;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    bool targetFailed = false;
+};
+
+void Fail(std::string* error, const std::string& what) {
+    const std::string message = what + ": " + SDL_GetError();
+    LogError("window: " + message);
+    if (error != nullptr) {
+        *error = message;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error) {
+    // No made-up touches from the mouse (touches do arrive as made-up mouse events too; the
+    // translator drops those).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Fail(error, "cannot start video");
+        return nullptr;
+    }
+    // Start at a phone-like shape that fits on the display.
+    int height = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        height = std::clamp(usable.h * 9 / 10, 320, 1280);
+    }
+    const int width = height * 9 / 16;
+    const std::string titleText(title);
+    SDL_Window* window = SDL_CreateWindow(
+        titleText.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        Fail(error, "cannot open the window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        Fail(error, "cannot make a renderer");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<WindowBackend>(window, renderer);
+}
+
+}  // namespace lp
