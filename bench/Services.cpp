@@ -1,5 +1,6 @@
-// Costs of the local service stand-ins on the main thread: a cloud write (one atomic, synced
-// file rewrite), an analytics line, a child key, and handing work through the main thread queue.
+// Costs of the local service stand-ins: a cloud write as the caller sees it and as the writer
+// thread saves it (one atomic, synced file rewrite), an analytics line, a child key, and handing
+// work through the main thread queue.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -48,6 +49,29 @@ void BM_CloudSetMirroredValue(benchmark::State& state) {
     queue.Drain();
 }
 BENCHMARK(BM_CloudSetMirroredValue)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same write waited for until it is on disk: what the writer thread spends per change.
+void BM_CloudSetAndFlush(benchmark::State& state) {
+    ScratchDir dir;
+    lp::MainThreadQueue queue;
+    lp::LocalCloud cloud(dir.path, queue);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        lp::Json login = lp::Json::object();
+        for (const char* key : {"appVersion", "appID", "deviceName", "deviceModel", "deviceType",
+                                "deviceID", "deviceOS", "country", "uid", "appPlatform"}) {
+            login[key] = std::string(24, 'x');
+        }
+        cloud.Set("uc_logins/user/" + cloud.NewChildKey("uc_logins/user"), login);
+    }
+    cloud.Flush();
+    int64_t coins = 0;
+    for (auto _ : state) {
+        cloud.Set("uc_users/user/gamecoinnum", ++coins);
+        cloud.Flush();
+    }
+    queue.Drain();
+}
+BENCHMARK(BM_CloudSetAndFlush)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CloudNewChildKey(benchmark::State& state) {
     ScratchDir dir;

@@ -332,6 +332,9 @@ WordData ReadWordDataFile(const std::filesystem::path& file) {
             wrapped["LevelGrids"] = json;
             FromJson(wrapped, data, "");
         } else {
+            if (json.is_object() && !json.contains("LevelGrids")) {
+                throw JsonError("expected a level list with a \"LevelGrids\" member");
+            }
             FromJson(json, data, "");
         }
     } catch (const JsonError& error) {

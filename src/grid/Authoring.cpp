@@ -29,6 +29,24 @@ uint64_t MixSeed(uint64_t seed, uint64_t salt) {
     return z ^ (z >> 31);
 }
 
+// Cuts the rows, walked left to right and right to left in turn, into consecutive paths.
+std::vector<std::vector<GridCell>> SerpentineTiling(const GridRectangle& rectangle,
+                                                    const std::vector<int32_t>& lengths) {
+    std::vector<GridCell> walk;
+    for (int32_t y = 0; y < rectangle.SizeY; ++y) {
+        for (int32_t i = 0; i < rectangle.SizeX; ++i) {
+            walk.push_back({y % 2 == 0 ? i : rectangle.SizeX - 1 - i, y});
+        }
+    }
+    std::vector<std::vector<GridCell>> paths;
+    size_t next = 0;
+    for (int32_t length : lengths) {
+        paths.emplace_back(walk.begin() + next, walk.begin() + next + length);
+        next += length;
+    }
+    return paths;
+}
+
 // Randomised tries with the shape rules on, before one plain search that may prove impossibility.
 constexpr int VarietyTries = 8;
 
@@ -76,7 +94,6 @@ AuthorTiling TileRectangle(const std::vector<int32_t>& lengths, const AuthorSett
 
     const int64_t budget = std::max<int64_t>(settings.NodeBudget, 1);
     const int64_t tryBudget = std::max<int64_t>(budget / (2 * VarietyTries), 1);
-    bool everyRectangleExhausted = true;
     for (size_t r = 0; r < rectangles.size(); ++r) {
         const GridRectangle& rectangle = rectangles[r];
         for (int attempt = 0; attempt <= VarietyTries; ++attempt) {
@@ -92,12 +109,12 @@ AuthorTiling TileRectangle(const std::vector<int32_t>& lengths, const AuthorSett
                 tiling.Paths = search.Paths();
                 return tiling;
             }
-            if (plain && result == TilingSearch::Result::OutOfBudget) {
-                everyRectangleExhausted = false;
-            }
         }
     }
-    tiling.Outcome = everyRectangleExhausted ? AuthorOutcome::NoTiling : AuthorOutcome::GaveUp;
+    tiling.Outcome = AuthorOutcome::Tiled;
+    tiling.Rectangle = rectangles.front();
+    tiling.Paths = SerpentineTiling(rectangles.front(), lengths);
+    tiling.Serpentine = true;
     return tiling;
 }
 
@@ -133,6 +150,7 @@ AuthorResult AuthorLevel(const std::vector<std::string>& words, const AuthorSett
     AuthorResult result;
     const AuthorTiling tiling = TileRectangle(lengths, settings);
     result.Outcome = tiling.Outcome;
+    result.Serpentine = tiling.Serpentine;
     int64_t total = 0;
     for (int32_t length : lengths) {
         total += length;
@@ -142,15 +160,6 @@ AuthorResult AuthorLevel(const std::vector<std::string>& words, const AuthorSett
         case AuthorOutcome::NoRectangle:
             result.Message = "no tiling: no rectangle with sides " + std::to_string(MinAuthorSide) +
                              " to " + std::to_string(MaxAuthorSide) + " has " + totalText;
-            return result;
-        case AuthorOutcome::NoTiling:
-            result.Message = "no tiling: no rectangle of " + totalText +
-                             " can be covered by paths of these lengths";
-            return result;
-        case AuthorOutcome::GaveUp:
-            result.Message = "no tiling found for " + totalText + " within " +
-                             std::to_string(tiling.Nodes) +
-                             " search steps; try another --seed or other words";
             return result;
         case AuthorOutcome::Tiled:
             break;

@@ -36,25 +36,27 @@ inline constexpr int32_t MaxAuthorSide = 8;
 // lead. Empty when no such rectangle exists.
 std::vector<GridRectangle> AuthorRectangles(int32_t cellCount);
 
+// Any rectangle can be tiled by paths of any lengths that add up to its area (cut a serpentine
+// through it), so the only impossible case is a letter count that no allowed rectangle has.
 enum class AuthorOutcome {
     Tiled,        // a tiling was found
     NoRectangle,  // no allowed rectangle has as many cells as the words have letters
-    NoTiling,     // the search covered every possibility: no tiling exists
-    GaveUp,       // the node budget ran out on every rectangle before a tiling was found
 };
 
 struct AuthorSettings {
     uint64_t Seed = 1;
-    // Search nodes (cells placed) allowed per rectangle before the next one is tried.
+    // Search nodes (cells placed) allowed per rectangle before the next one is tried. When every
+    // rectangle runs out, the first is cut as a serpentine of rows.
     int64_t NodeBudget = 4'000'000;
 };
 
 // A tiling: one path per length, in the order of the lengths, cells in path order.
 struct AuthorTiling {
-    AuthorOutcome Outcome = AuthorOutcome::GaveUp;
+    AuthorOutcome Outcome = AuthorOutcome::NoRectangle;
     GridRectangle Rectangle;
     std::vector<std::vector<GridCell>> Paths;
-    int64_t Nodes = 0;  // search nodes spent, over all rectangles tried
+    int64_t Nodes = 0;        // search nodes spent, over all rectangles tried
+    bool Serpentine = false;  // the search ran out of budget and the fallback was used
 };
 
 // Tiles a rectangle with paths of the given lengths (each at least 1). Deterministic for a seed.
@@ -62,7 +64,8 @@ struct AuthorTiling {
 AuthorTiling TileRectangle(const std::vector<int32_t>& lengths, const AuthorSettings& settings);
 
 struct AuthorResult {
-    AuthorOutcome Outcome = AuthorOutcome::GaveUp;
+    AuthorOutcome Outcome = AuthorOutcome::NoRectangle;
+    bool Serpentine = false;  // see AuthorTiling
     // Set when Outcome is Tiled: LevelWords, GridSizeX, GridSizeY, WordsInfo and LettersInfo
     // filled, each word read along its path forwards or backwards; the rest left at its initial
     // value for the caller.

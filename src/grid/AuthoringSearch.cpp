@@ -19,7 +19,9 @@ struct Move {
     bool bend = false;  // jump back to the start cell and go on from its right neighbour
 };
 
-uint64_t Bit(int cell) { return uint64_t{1} << cell; }
+uint64_t Bit(int cell) {
+    return uint64_t{1} << cell;
+}
 
 template <class T>
 void Shuffle(std::vector<T>& items, RandomSource& random) {
@@ -224,8 +226,9 @@ bool TilingSearch::Grow(Growth& growth, int cellsLeft, int lastDirection, int ru
     offer(headX > 0, head - 1, Left);
     // A path that left the start cell upwards may bend there and go on to the right.
     auto canBend = [&] {
-        return !growth.bent && !growth.firstArm.empty() && growth.firstArm.front() == start + sizeX &&
-               start % sizeX + 1 < sizeX && (filled & Bit(start + 1)) == 0;
+        return !growth.bent && !growth.firstArm.empty() &&
+               growth.firstArm.front() == start + sizeX && start % sizeX + 1 < sizeX &&
+               (filled & Bit(start + 1)) == 0;
     };
     if (canBend()) {
         moves.push_back({start + 1, Right, true});

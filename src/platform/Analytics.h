@@ -24,12 +24,9 @@ public:
     AnalyticsFields() = default;
     AnalyticsFields(std::initializer_list<Entry> entries);
 
-    // Replaces the value of an existing field in place, or appends a new one.
+    // Replaces the value of an existing field in place, or appends a new one. Plain integers
+    // become int64_t and string literals text.
     void Set(std::string name, AnalyticsValue value);
-    void Set(std::string name, int value) { Set(std::move(name), AnalyticsValue(int64_t{value})); }
-    void Set(std::string name, const char* value) {
-        Set(std::move(name), AnalyticsValue(std::string(value)));
-    }
     const AnalyticsValue* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
 

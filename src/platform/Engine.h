@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/DrawOrder.h"
 #include "platform/GameClock.h"
 #include "platform/HitBox.h"
 #include "platform/Input.h"
@@ -88,7 +89,7 @@ private:
     std::unique_ptr<Node> persistentRoot;
     Node* roots[2] = {nullptr, nullptr};
     std::vector<Component*> updateScratch;
-    Engine* previousCurrent = nullptr;
+    std::vector<detail::DeferredDraw> drawScratch;
 };
 
 }  // namespace lp

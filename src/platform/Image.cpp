@@ -119,9 +119,10 @@ std::unique_ptr<Image> LoadImageFile(const std::string& path, std::string& error
     std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            &pixels[static_cast<size_t>(y) * rgba->w * 4],
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
     auto image = std::make_unique<Image>(rgba->w, rgba->h, std::move(pixels));

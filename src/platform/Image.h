@@ -32,7 +32,7 @@ public:
     uint8_t* MutableData() { return pixels.data(); }
     void MarkChanged() { ++version; }
 
-    Color GetPixel(int x, int y) const;  // transparent outside the image
+    Color GetPixel(int x, int y) const;        // transparent outside the image
     void SetPixel(int x, int y, Color color);  // ignored outside; marks changed
 
 private:

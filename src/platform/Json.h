@@ -32,7 +32,7 @@ void WriteJsonFile(const std::filesystem::path& path, const Json& value, int ind
 std::string DumpJson(const Json& value, int indent = -1);
 
 // Typed member readers for record deserialisers. `context` names the record for the message
-// ("LevelGrideInfo in English.json"); a missing member or one of the wrong type throws JsonError.
+// ("Record 3 in items.json"); a missing member or one of the wrong type throws JsonError.
 // `object` itself must be a JSON object.
 int32_t RequireInt(const Json& object, std::string_view member, std::string_view context);
 int64_t RequireInt64(const Json& object, std::string_view member, std::string_view context);
@@ -51,7 +51,7 @@ std::vector<int32_t> RequireIntArray(const Json& object, std::string_view member
                                      std::string_view context);
 
 // Reads every element of an array member with `readItem(const Json& element, const std::string&
-// elementContext)`; the element context reads like "WordsInfo[3] of LevelGrideInfo".
+// elementContext)`; the element context reads like "Items[3] of Record".
 template <class Item, class ReadItem>
 std::vector<Item> ReadArray(const Json& object, std::string_view member, std::string_view context,
                             ReadItem&& readItem) {

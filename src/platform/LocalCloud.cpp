@@ -126,6 +126,33 @@ bool WriteFileSynced(const std::filesystem::path& path, const std::string& text,
     return true;
 }
 
+std::string StoreText(const std::string& userId, const Json& database) {
+    Json stored = Json::object();
+    stored["auth"] = Json::object();
+    if (!userId.empty()) {
+        stored["auth"]["anonymousUserId"] = userId;
+    }
+    stored["database"] = database;
+    return stored.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool WriteStore(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(path.parent_path(), code);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    if (!WriteFileSynced(temporary, text, error)) {
+        std::filesystem::remove(temporary, code);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        error = "cannot replace " + path.string() + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalCloud::LocalCloud(const std::filesystem::path& dataDir, MainThreadQueue& queueRef,
@@ -138,8 +165,20 @@ LocalCloud::LocalCloud(const std::filesystem::path& dataDir, MainThreadQueue& qu
                 .count();
         };
     }
-    std::lock_guard lock(mutex);
-    LoadLocked();
+    {
+        std::lock_guard lock(mutex);
+        LoadLocked();
+    }
+    writer = std::thread([this] { WriterLoop(); });
+}
+
+LocalCloud::~LocalCloud() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    writer.join();
 }
 
 void LocalCloud::LoadLocked() {
@@ -174,64 +213,102 @@ void LocalCloud::LoadLocked() {
     }
 }
 
-bool LocalCloud::SaveLocked(std::string* error) {
-    Json stored = Json::object();
-    stored["auth"] = Json::object();
-    if (!anonymousUserId.empty()) {
-        stored["auth"]["anonymousUserId"] = anonymousUserId;
-    }
-    stored["database"] = database;
-    const std::string text = stored.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
-
-    std::error_code code;
-    std::filesystem::create_directories(filePath.parent_path(), code);
-    std::filesystem::path temporary = filePath;
-    temporary += ".tmp";
-    std::string why;
-    if (!WriteFileSynced(temporary, text, why)) {
-        std::filesystem::remove(temporary, code);
-    } else {
-        std::filesystem::rename(temporary, filePath, code);
-        if (!code) {
-            return true;
+// Saves whatever has changed since the last write, as one write, until asked to stop; the last
+// changes are saved before it stops.
+void LocalCloud::WriterLoop() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [this] { return stopping || saved < changes; });
+        if (saved == changes) {
+            return;  // stopping with nothing left to save
         }
-        why = "cannot replace " + filePath.string() + ": " + code.message();
+        const uint64_t target = changes;
+        // Copy under the lock, format and write outside it, so writers never wait on the disk.
+        const std::string userId = anonymousUserId;
+        const Json copy = database;
+        std::vector<CloudWriteCallback> callbacks = std::move(awaitingWrite);
+        awaitingWrite.clear();
+        lock.unlock();
+        std::string error;
+        const bool ok = WriteStore(filePath, StoreText(userId, copy), error);
+        if (!ok) {
+            LogError("cloud store not saved: " + error);
+        }
+        lock.lock();
+        saved = target;
+        lastWriteOk = ok;
+        wake.notify_all();
+        for (CloudWriteCallback& done : callbacks) {
+            queue.Post([done = std::move(done), ok, error] { done(ok, error); });
+        }
     }
-    LogError("cloud store not saved: " + why);
-    if (error != nullptr) {
-        *error = why;
-    }
-    return false;
 }
 
-void LocalCloud::Complete(CloudWriteCallback done, bool ok, std::string error) {
+void LocalCloud::ChangedLocked(CloudWriteCallback done) {
+    ++changes;
     if (done) {
-        queue.Post([done = std::move(done), ok, error = std::move(error)] { done(ok, error); });
+        awaitingWrite.push_back(std::move(done));
     }
+    wake.notify_all();
+}
+
+void LocalCloud::Refuse(CloudWriteCallback done, const std::string& error) {
+    LogWarning(error);
+    if (done) {
+        queue.Post([done = std::move(done), error] { done(false, error); });
+    }
+}
+
+bool LocalCloud::Flush() {
+    std::unique_lock lock(mutex);
+    const uint64_t target = changes;
+    wake.wait(lock, [&] { return saved >= target; });
+    return lastWriteOk;
 }
 
 void LocalCloud::SignInAnonymously(CloudSignInCallback done) {
-    CloudSignInResult result;
-    CloudAuthStateCallback listener;
-    {
-        std::lock_guard lock(mutex);
-        bool stored = true;
-        if (anonymousUserId.empty()) {
-            anonymousUserId = RandomText(28);
-            stored = SaveLocked(&result.Error);
-            if (!stored) {
-                // An id that cannot be kept would change at the next start; refuse instead.
-                anonymousUserId.clear();
-            }
-        }
-        if (stored) {
-            result.Ok = true;
-            result.User = CloudUser{anonymousUserId, ""};
-            currentUser = result.User;
-            listener = authListener;
-        }
+    std::lock_guard lock(mutex);
+    if (anonymousUserId.empty()) {
+        // A new user is reported only once its id is on disk: an id that could not be kept
+        // would change at the next start.
+        anonymousUserId = RandomText(28);
+        const std::string userId = anonymousUserId;
+        std::weak_ptr<int> alive = lifetime;
+        ChangedLocked(
+            [this, alive, userId, done = std::move(done)](bool ok, const std::string& error) {
+                if (alive.expired()) {
+                    return;  // the store was closed before its completions ran
+                }
+                CloudSignInResult result;
+                CloudAuthStateCallback listener;
+                {
+                    std::lock_guard relock(mutex);
+                    if (ok) {
+                        result.Ok = true;
+                        result.User = CloudUser{userId, ""};
+                        currentUser = result.User;
+                        listener = authListener;
+                    } else {
+                        result.Error = "cannot keep the anonymous user: " + error;
+                        if (anonymousUserId == userId) {
+                            anonymousUserId.clear();
+                        }
+                    }
+                }
+                if (listener) {
+                    listener(result.User);
+                }
+                if (done) {
+                    done(result);
+                }
+            });
+        return;
     }
-    if (listener) {
+    CloudSignInResult result;
+    result.Ok = true;
+    result.User = CloudUser{anonymousUserId, ""};
+    currentUser = result.User;
+    if (CloudAuthStateCallback listener = authListener) {
         queue.Post([listener, user = result.User] { listener(user); });
     }
     if (done) {
@@ -260,26 +337,19 @@ void LocalCloud::SetAuthStateListener(CloudAuthStateCallback listener) {
 void LocalCloud::Set(std::string_view path, Json value, CloudWriteCallback done) {
     std::string error;
     if (!IsValidCloudPath(path, &error)) {
-        LogWarning(error);
-        Complete(std::move(done), false, error);
+        Refuse(std::move(done), error);
         return;
     }
-    bool ok = false;
-    {
-        std::lock_guard lock(mutex);
-        Place(database, Segments(path), 0, Normalised(std::move(value)));
-        ok = SaveLocked(&error);
-    }
-    Complete(std::move(done), ok, error);
+    std::lock_guard lock(mutex);
+    Place(database, Segments(path), 0, Normalised(std::move(value)));
+    ChangedLocked(std::move(done));
 }
 
 void LocalCloud::SetRawJson(std::string_view path, std::string_view jsonText,
                             CloudWriteCallback done) {
     Json value = Json::parse(jsonText, nullptr, false);
     if (value.is_discarded()) {
-        const std::string error = "cloud write to \"" + std::string(path) + "\": not valid JSON";
-        LogWarning(error);
-        Complete(std::move(done), false, error);
+        Refuse(std::move(done), "cloud write to \"" + std::string(path) + "\": not valid JSON");
         return;
     }
     Set(path, std::move(value), std::move(done));
@@ -296,19 +366,14 @@ void LocalCloud::Update(std::string_view path, const CloudChildren& children,
         valid = IsValidCloudPath(childPaths.back(), &error);
     }
     if (!valid) {
-        LogWarning(error);
-        Complete(std::move(done), false, error);
+        Refuse(std::move(done), error);
         return;
     }
-    bool ok = false;
-    {
-        std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            Place(database, Segments(childPaths[i]), 0, Normalised(children[i].second));
-        }
-        ok = SaveLocked(&error);
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Place(database, Segments(childPaths[i]), 0, Normalised(children[i].second));
     }
-    Complete(std::move(done), ok, error);
+    ChangedLocked(std::move(done));
 }
 
 // 8 characters of milliseconds and 12 random ones, from an alphabet in ASCII order, so keys

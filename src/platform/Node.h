@@ -134,18 +134,24 @@ public:
     size_t ComponentCount() const { return components.size(); }
     Component& ComponentAt(size_t index) const { return *components[index]; }
 
+    // Removes the destroyed nodes of this tree (OnDisable, OnDestroy, delete). The Engine calls
+    // it at the end of each frame for its roots; call it yourself for roots of your own.
+    void SweepDestroyed();
+
     // Alive token for NodeRef / WeakRef; expires when the node is deleted.
     std::weak_ptr<Node> Token() const { return token; }
 
 private:
     friend class Engine;
-    friend class NodeSweeper;
 
     void Attach(std::unique_ptr<Component> component);
     std::unique_ptr<Node> Detach();
     void RefreshLifecycle();
-    void RefreshLifecycle(bool live, bool parentActive);
+    void RefreshLifecycle(bool live);
+    void RefreshOwnComponents(bool live);
     void MarkDestroyed();
+    void SweepDestroyedBelow();
+    void RunRemovalHooks();
     std::unique_ptr<Node> CloneInto(CloneMap& map) const;
 
     std::string name;

@@ -114,12 +114,20 @@ OpenResult OpenDatabase(const std::filesystem::path& file) {
         result.message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result.code);
         return result;
     }
-    sqlite3_busy_timeout(db.get(), 2000);
+    // A process that is still ending may hold the lock for a moment.
+    sqlite3_busy_timeout(db.get(), 1000);
     auto failed = [&](int code) {
         result.code = code;
         result.message = sqlite3_errmsg(db.get());
         return std::move(result);
     };
+
+    // The game is the only user of its store: holding the lock for the whole run spares every
+    // call the file-lock system calls, keeps the WAL index in memory, and makes a second game
+    // on the same data directory a clear error instead of two writers interleaving.
+    if (!Exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE", result.code, result.message)) {
+        return result;
+    }
 
     // Checks first, before anything is written, so that a damaged file is set aside untouched.
     // The check reads the header first: a file that is not a database fails here.

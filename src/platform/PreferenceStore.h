@@ -25,14 +25,15 @@ using PreferenceValue = std::variant<int64_t, double, std::string>;
 //   read with GetString gives the default); Set* of another type replaces value and type.
 // - Keys are compared exactly (bytes of the UTF-8 text).
 // - Calls may come from any thread; they are serialised by one lock.
+// - An open store holds the file's lock until it is destroyed: one store per file at a time.
 class PreferenceStore {
     struct Token {};  // only Open constructs a store
 
 public:
     // Opens (or creates) the store at `file`, creating its parent directory when missing.
     // Returns nullptr and sets `error` (naming the path) when the directory or file cannot be
-    // opened. A file that is not a valid store is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS",
-    // a warning is logged and a fresh, empty store begins.
+    // opened, or when another store holds it. A file that is not a valid store is renamed to
+    // "<name>.corrupt-YYYYMMDD-HHMMSS", a warning is logged and a fresh, empty store begins.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file,
                                                  std::string& error);
 

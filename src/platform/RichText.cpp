@@ -233,7 +233,8 @@ class Layouter {
 public:
     Layouter(const TextStyle& textStyle, std::vector<TextLine>& outLines)
         : style(textStyle), fonts(FontLibrary::Instance()), lines(outLines) {
-        baseFace = style.face != NoFontFace ? style.face : fonts.FaceFor(style.language, style.bold);
+        baseFace =
+            style.face != NoFontFace ? style.face : fonts.FaceFor(style.language, style.bold);
         fallbackFace = fonts.FallbackFor(baseFace);
         baseStyle = StyleIndex(baseFace, SizeOf(style.fontSize), style.color);
     }

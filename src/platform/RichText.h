@@ -12,8 +12,8 @@ namespace lp {
 
 // One span of rich text with the tags in force over it.
 struct RichRun {
-    std::string text;           // UTF-8, tags removed, may contain '\n'
-    std::optional<float> size;  // from <size=N>, in canvas units
+    std::string text;            // UTF-8, tags removed, may contain '\n'
+    std::optional<float> size;   // from <size=N>, in canvas units
     std::optional<Color> color;  // from <color=#RRGGBB> or <color=#RRGGBBAA>
     bool operator==(const RichRun&) const = default;
 };
@@ -28,15 +28,15 @@ std::vector<RichRun> ParseRichText(std::string_view utf8);
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    std::string language;      // picks the face; "" = FontLibrary's current language
+    std::string language;        // picks the face; "" = FontLibrary's current language
     FontFace face = NoFontFace;  // an explicit face wins over language
-    float fontSize = 32.0f;    // canvas units
+    float fontSize = 32.0f;      // canvas units
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     TextAlign align = TextAlign::Left;
     float maxWidth = 0.0f;     // > 0: wrap on spaces (CJK anywhere) to stay within it
     float lineSpacing = 1.0f;  // multiplies each line's height
     bool bold = false;
-    bool richText = true;      // false: tags are shown as they are
+    bool richText = true;  // false: tags are shown as they are
 };
 
 // A piece of one line drawn with one font, size and colour.

@@ -38,7 +38,8 @@ public:
         std::function<bool()> waitUntil;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            active = std::coroutine_handle<promise_type>::from_promise(*this);
+            return Routine(active);
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
@@ -62,12 +63,18 @@ public:
 
     // co_await child: runs child to its end, its waits included, then continues.
     struct ChildAwaiter {
-        Handle child;
+        explicit ChildAwaiter(Handle owned) : child(owned) {}
+        ChildAwaiter(ChildAwaiter&& other) noexcept : child(std::exchange(other.child, {})) {}
+        ChildAwaiter& operator=(ChildAwaiter&&) = delete;
+        ~ChildAwaiter();
+        Handle child;  // owned
         bool await_ready() const noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
         void await_resume() const noexcept {}
     };
-    ChildAwaiter operator co_await() && noexcept { return {handle}; }
+    ChildAwaiter operator co_await() && noexcept {
+        return ChildAwaiter(std::exchange(handle, {}));
+    }
 
     // Scheduler side: resumes the innermost step; returns true while the routine is unfinished.
     bool Resume();

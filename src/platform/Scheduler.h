@@ -64,13 +64,19 @@ public:
 private:
     struct Call;
     struct Task;
+    struct Due {
+        double overdue;  // seconds past its due time
+        uint64_t sequence;
+        size_t index;
+    };
     void AddCall(Node& owner, std::string name, float delay, float interval, bool realtime,
                  std::function<void()> action);
 
     const GameClock& clock;
     std::vector<Call> calls;
     std::vector<Task> tasks;
-    std::vector<size_t> dueScratch;
+    std::vector<Due> dueScratch;
+    std::vector<Task> graveyard;
     uint64_t nextSequence = 1;
     RoutineId nextRoutineId = 1;
     bool ticking = false;

@@ -13,7 +13,7 @@ namespace lp {
 // The ad network of this build. Ads are "available" by default; an ad on screen stays open
 // until FinishShowing() (watched to the end) or CloseEarly(). While ads are unavailable,
 // interstitial and banner loads wait and complete once ads are available again. Every request
-// and outcome is appended to <data>/ads.log, one a line ("rewarded show freecoins").
+// and outcome is appended to <data>/ads.log, one a line ("rewarded show bonus").
 class SimulatedAdNetwork final : public AdNetwork {
 public:
     SimulatedAdNetwork(const std::filesystem::path& dataDir, MainThreadQueue& queue);
@@ -44,7 +44,7 @@ public:
 
     // For the app's full-screen stand-in.
     bool IsShowing() const { return showing != Showing::None; }
-    // "Rewarded video: freecoins", "Interstitial: chaping", or "" when nothing is on screen.
+    // "Rewarded video: bonus", "Interstitial: pause", or "" when nothing is on screen.
     std::string CurrentAdLabel() const;
     bool IsBannerVisible() const { return bannerVisible; }
     bool IsInitialised(AdUnit unit) const;

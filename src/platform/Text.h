@@ -5,8 +5,8 @@
 
 namespace lp {
 
-// Text inside the engine is UTF-16: one 16-bit unit per letter of the game's alphabets, so lengths
-// and indices count 16-bit units. UTF-8 is used at the edges (files, logs, the terminal).
+// Text inside the engine is UTF-16: one 16-bit unit per character of the alphabets in use, so
+// lengths and indices count 16-bit units. UTF-8 is used at the edges (files, logs, the terminal).
 
 // Invalid UTF-8 sequences become U+FFFD; never throws.
 std::u16string ToUtf16(std::string_view utf8);

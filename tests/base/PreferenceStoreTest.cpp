@@ -282,5 +282,20 @@ TEST_F(PreferenceStoreTest, UnopenableLocationIsAClearError) {
     }
 }
 
+TEST_F(PreferenceStoreTest, SecondStoreOnTheSameFileIsRefusedNotSetAside) {
+    auto first = OpenStore();
+    ASSERT_TRUE(first);
+    first->SetInt("gamecoinnum", 5);
+    std::string error;
+    EXPECT_FALSE(PreferenceStore::Open(file(), error));
+    EXPECT_NE(error.find(file().string()), std::string::npos) << error;
+    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_EQ(first->GetInt("gamecoinnum"), 5);
+    first.reset();
+    auto again = OpenStore();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("gamecoinnum"), 5);
+}
+
 }  // namespace
 }  // namespace lp

@@ -17,7 +17,9 @@ TEST(AnalyticsFieldsTest, SetKeepsFirstPositionAndTextFormsAreDecimal) {
     AnalyticsFields fields{{"levelId", int64_t{3}}, {"uid", std::string("u")}};
     fields.Set("afid", "a");
     fields.Set("levelId", 17);
-    ASSERT_EQ(fields.Size(), 3u);
+    fields.Set("loginTime", int64_t{1700000000123});
+    ASSERT_EQ(fields.Size(), 4u);
+    EXPECT_EQ(AnalyticsValueText(*fields.Find("loginTime")), "1700000000123");
     EXPECT_EQ(fields.begin()->first, "levelId");
     EXPECT_EQ(AnalyticsValueText(*fields.Find("levelId")), "17");
     EXPECT_EQ(fields.Find("missing"), nullptr);

@@ -36,10 +36,16 @@ protected:
         return got ? got->Value : Json();
     }
 
+    // Write completions come once the file is written, through the queue.
+    void Settle(LocalCloud& cloud) {
+        EXPECT_TRUE(cloud.Flush());
+        queue.Drain();
+    }
+
     std::string SignIn(LocalCloud& cloud) {
         std::optional<CloudSignInResult> got;
         cloud.SignInAnonymously([&](const CloudSignInResult& result) { got = result; });
-        queue.Drain();
+        Settle(cloud);
         EXPECT_TRUE(got && got->Ok);
         return got ? got->User.UserId : "";
     }
@@ -100,7 +106,7 @@ TEST_F(LocalCloudTest, PathsThatCouldLeaveTheTreeAreRefusedAndWriteNothing) {
     EXPECT_EQ(cloud->NewChildKey("a/.."), "");
     std::optional<CloudReadResult> read;
     cloud->ReadOnce("..", [&](const CloudReadResult& result) { read = result; });
-    queue.Drain();
+    Settle(*cloud);
     EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false, true}));
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->Ok);
@@ -166,6 +172,7 @@ TEST_F(LocalCloudTest, UnreadableStoreIsKeptAsideAndTheStoreStartsEmpty) {
         }
     }
     EXPECT_TRUE(keptAside);
+    EXPECT_TRUE(cloud->Flush());
     EXPECT_EQ(Open()->Snapshot().dump(), R"({"a":1})");
 }
 
@@ -182,6 +189,7 @@ TEST_F(LocalCloudTest, WritesFromSeveralThreadsAreAllKept) {
     for (auto& thread : threads) {
         thread.join();
     }
+    EXPECT_TRUE(cloud->Flush());
     const Json stored = Open()->Snapshot();
     for (int t = 0; t < 4; ++t) {
         EXPECT_EQ(stored["t" + std::to_string(t)].size(), 25u);

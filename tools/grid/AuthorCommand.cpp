@@ -67,6 +67,12 @@ int RunAuthor(const Arguments& args) {
             std::fprintf(stderr, "letterpath-grid author: %s\n", result.Message.c_str());
             return 1;
         }
+        if (result.Serpentine) {
+            std::fputs(
+                "letterpath-grid author: warning: the search ran out of budget; the board is cut "
+                "as a serpentine of rows\n",
+                stderr);
+        }
         const std::string text = DumpJson(ToJson(*result.Level)) + "\n";
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;

@@ -110,12 +110,14 @@ void Show(const LevelGrideInfo& level, int number) {
             const auto found = cells.find({x, y});
             row += Pad(found == cells.end() ? "." : found->second, width);
         }
+        row.erase(row.find_last_not_of(' ') + 1);
         std::printf("%s\n", row.c_str());
     }
     std::string columns = std::string(labelWidth + 3, ' ');
     for (int x = 0; x < level.GridSizeX; ++x) {
         columns += Pad(std::to_string(x), width);
     }
+    columns.erase(columns.find_last_not_of(' ') + 1);
     std::printf("%s\n", columns.c_str());
     for (const WordInfo& word : level.WordsInfo) {
         std::string path = "  " + word.Word.value_or("(none)") + ":";

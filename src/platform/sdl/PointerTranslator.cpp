@@ -11,8 +11,8 @@ void PointerTranslator::Translate(const SDL_Event& event, const CanvasFit& fit, 
     }
 }
 
-void PointerTranslator::TranslateOne(const SDL_Event& event, const CanvasFit& fit,
-                                     Vec2 windowSize, std::vector<PointerEvent>& out) {
+void PointerTranslator::TranslateOne(const SDL_Event& event, const CanvasFit& fit, Vec2 windowSize,
+                                     std::vector<PointerEvent>& out) {
     const auto mouseAt = [&](int x, int y) {
         return fit.ScreenToCanvas({static_cast<float>(x), static_cast<float>(y)});
     };

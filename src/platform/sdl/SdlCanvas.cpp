@@ -218,8 +218,8 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
         const int outer = inner + 1;
         const int nextInner = 1 + 2 * ((i + 1) % ring);
         const int nextOuter = nextInner + 1;
-        indices.insert(indices.end(), {0, inner, nextInner, inner, outer, nextOuter, inner,
-                                       nextOuter, nextInner});
+        indices.insert(indices.end(),
+                       {0, inner, nextInner, inner, outer, nextOuter, inner, nextOuter, nextInner});
     }
     Submit(nullptr);
 }
@@ -300,7 +300,8 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
     }
     Rect source = sprite.source;
     if (source.w <= 0.0f || source.h <= 0.0f) {
-        source = {0.0f, 0.0f, static_cast<float>(image.Width()), static_cast<float>(image.Height())};
+        source = {0.0f, 0.0f, static_cast<float>(image.Width()),
+                  static_cast<float>(image.Height())};
     }
     const float iw = static_cast<float>(image.Width());
     const float ih = static_cast<float>(image.Height());
@@ -313,9 +314,8 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
                         sprite.border[2] > 0.0f || sprite.border[3] > 0.0f;
     if (sliced && method == FillMethod::Simple) {
         // Nine-slice: corners keep their natural size, edges and centre stretch.
-        const Vec2 natural = (sprite.size.x > 0.0f && sprite.size.y > 0.0f)
-                                 ? sprite.size
-                                 : Vec2{source.w, source.h};
+        const Vec2 natural =
+            (sprite.size.x > 0.0f && sprite.size.y > 0.0f) ? sprite.size : Vec2{source.w, source.h};
         const float unitsPerPixelX = natural.x / source.w;
         const float unitsPerPixelY = natural.y / source.h;
         float left = sprite.border[0] * unitsPerPixelX;
@@ -346,10 +346,10 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
                 if (cell.w <= 0.0f || cell.h <= 0.0f) {
                     continue;
                 }
-                AddQuad(world, cell,
-                        {us[column], vs[row + 1], us[column + 1] - us[column],
-                         vs[row] - vs[row + 1]},
-                        color);
+                AddQuad(
+                    world, cell,
+                    {us[column], vs[row + 1], us[column + 1] - us[column], vs[row] - vs[row + 1]},
+                    color);
             }
         }
         Submit(texture);
@@ -362,8 +362,7 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
             AddQuad(world, r, uv, color);
             break;
         case FillMethod::Horizontal:  // from the left edge
-            AddQuad(world, {r.x, r.y, r.w * amount, r.h}, {uv.x, uv.y, uv.w * amount, uv.h},
-                    color);
+            AddQuad(world, {r.x, r.y, r.w * amount, r.h}, {uv.x, uv.y, uv.w * amount, uv.h}, color);
             break;
         case FillMethod::Vertical:  // from the bottom edge
             AddQuad(world, {r.x, r.y, r.w, r.h * amount},
@@ -443,8 +442,7 @@ const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
     return &entry;
 }
 
-void SdlCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
-                         Color tint) {
+void SdlCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin, Color tint) {
     if (tint.a <= 0.0f) {
         return;
     }

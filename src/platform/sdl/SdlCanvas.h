@@ -35,8 +35,7 @@ public:
     void FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) override;
     void DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
                     FillMethod method = FillMethod::Simple, float fillAmount = 1.0f) override;
-    void DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
-                  Color tint) override;
+    void DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin, Color tint) override;
     void PushClip(Rect canvasRect) override;
     void PopClip() override;
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/RichText.h"
+
+namespace lp {
+
+enum class VerticalAlign { Top, Middle, Bottom };
+
+// A text label: UTF-8 or UTF-16 text with the <size=N> and <color=#RRGGBB> tags, laid out with
+// its style and aligned inside the node's rect (a node of size 0 centres the text on its
+// position). The layout is redone only when the text or the style changes.
+class Label : public CloneableComponent<Label> {
+public:
+    static constexpr const char* TypeName = "Label";
+
+    Label() = default;
+    explicit Label(std::string text) : text(std::move(text)) {}
+    Label(const Label& other);
+    Label& operator=(const Label&) = delete;
+
+    void SetText(std::string_view utf8);
+    void SetText(std::u16string_view utf16);
+    const std::string& Text() const { return text; }  // as set, tags included
+    std::string PlainText() const;                    // tags removed
+
+    // The style; call MarkDirty after changing it through MutableStyle.
+    const TextStyle& Style() const { return style; }
+    TextStyle& MutableStyle() {
+        dirty = true;
+        return style;
+    }
+    void MarkDirty() { dirty = true; }
+    void SetFontSize(float size);
+    void SetColor(Color value);
+    Color GetColor() const { return style.color; }
+    void SetAlpha(float alpha);
+    float Alpha() const { return style.color.a; }
+    void SetAlign(TextAlign align);
+
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    bool raycastTarget = false;
+
+    // The measured size of the text as laid out now (canvas units).
+    Vec2 PreferredSize();
+    const TextLayout& GetLayout();
+    // Where the layout's top-left corner goes in the node's frame.
+    Vec2 TextOrigin();
+
+    void Draw(Canvas& canvas, const DrawContext& ctx) override;
+
+private:
+    std::string text;
+    TextStyle style;
+    TextLayout layout;
+    bool dirty = true;
+};
+
+}  // namespace lp

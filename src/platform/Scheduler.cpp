@@ -1,0 +1,304 @@
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/Log.h"
+
+namespace lp {
+
+namespace {
+
+// Due times are sums of float frame deltas; this slack keeps "due in 0.5 s" from slipping a
+// frame over rounding.
+constexpr double TimeSlack = 1e-4;
+
+bool OwnerAlive(const std::weak_ptr<Node>& token, const Node* owner) {
+    return !token.expired() && !owner->IsDestroyed();
+}
+
+}  // namespace
+
+struct Scheduler::Call {
+    std::weak_ptr<Node> ownerToken;
+    Node* owner = nullptr;
+    std::string name;
+    std::function<void()> action;
+    double due = 0.0;
+    float interval = 0.0f;
+    uint64_t bornFrame = 0;
+    uint64_t sequence = 0;
+    bool realtime = false;
+    bool repeating = false;
+    bool dead = false;
+
+    bool Live() const { return !dead && OwnerAlive(ownerToken, owner); }
+};
+
+struct Scheduler::Task {
+    std::weak_ptr<Node> ownerToken;
+    Node* owner = nullptr;
+    RoutineId id = 0;
+    Routine routine;
+    uint64_t bornFrame = 0;
+    Routine::WaitKind wait = Routine::WaitKind::None;
+    double wakeAt = 0.0;
+    uint64_t wakeFrame = 0;
+    bool dead = false;
+
+    bool Live() const { return !dead && OwnerAlive(ownerToken, owner); }
+};
+
+Scheduler::Scheduler(const GameClock& gameClock) : clock(gameClock) {}
+
+Scheduler::~Scheduler() {
+    Clear();
+}
+
+void Scheduler::AddCall(Node& owner, std::string name, float delay, float interval, bool realtime,
+                        std::function<void()> action) {
+    if (!action) {
+        return;
+    }
+    Call call;
+    call.ownerToken = owner.Token();
+    call.owner = &owner;
+    call.name = std::move(name);
+    call.action = std::move(action);
+    call.due = (realtime ? clock.unscaledTime : clock.time) + std::max(0.0f, delay);
+    call.interval = interval;
+    call.bornFrame = clock.frame;
+    call.sequence = nextSequence++;
+    call.realtime = realtime;
+    call.repeating = interval >= 0.0f;
+    calls.push_back(std::move(call));
+}
+
+void Scheduler::Invoke(Node& owner, std::string name, float delay, std::function<void()> action) {
+    AddCall(owner, std::move(name), delay, -1.0f, false, std::move(action));
+}
+
+void Scheduler::InvokeRealtime(Node& owner, std::string name, float delay,
+                               std::function<void()> action) {
+    AddCall(owner, std::move(name), delay, -1.0f, true, std::move(action));
+}
+
+void Scheduler::InvokeRepeating(Node& owner, std::string name, float delay, float interval,
+                                std::function<void()> action) {
+    AddCall(owner, std::move(name), delay, std::max(0.0f, interval), false, std::move(action));
+}
+
+void Scheduler::CancelInvoke(Node& owner, std::string_view name) {
+    for (Call& call : calls) {
+        if (call.owner == &owner && call.name == name) {
+            call.dead = true;
+        }
+    }
+}
+
+void Scheduler::CancelInvoke(Node& owner) {
+    for (Call& call : calls) {
+        if (call.owner == &owner) {
+            call.dead = true;
+        }
+    }
+}
+
+bool Scheduler::IsInvoking(const Node& owner, std::string_view name) const {
+    return std::any_of(calls.begin(), calls.end(), [&](const Call& call) {
+        return call.owner == &owner && call.name == name && call.Live();
+    });
+}
+
+bool Scheduler::IsInvoking(const Node& owner) const {
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const Call& call) { return call.owner == &owner && call.Live(); });
+}
+
+RoutineId Scheduler::StartRoutine(Node& owner, Routine routine) {
+    if (routine.Done()) {
+        return 0;
+    }
+    Task task;
+    task.ownerToken = owner.Token();
+    task.owner = &owner;
+    task.id = nextRoutineId++;
+    task.routine = std::move(routine);
+    task.bornFrame = clock.frame;
+    tasks.push_back(std::move(task));
+    return tasks.back().id;
+}
+
+void Scheduler::StopRoutine(RoutineId id) {
+    for (Task& task : tasks) {
+        if (task.id == id) {
+            task.dead = true;
+        }
+    }
+}
+
+void Scheduler::StopRoutines(Node& owner) {
+    for (Task& task : tasks) {
+        if (task.owner == &owner) {
+            task.dead = true;
+        }
+    }
+}
+
+bool Scheduler::IsRunning(RoutineId id) const {
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [&](const Task& task) { return task.id == id && task.Live(); });
+}
+
+void Scheduler::Tick() {
+    ticking = true;
+
+    // Delayed calls: collect what is due, earliest first, then call. Calls added meanwhile wait
+    // for the next frame (bornFrame), and entries are reached by index because a call may add
+    // more and so move the vector.
+    dueScratch.clear();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        Call& call = calls[i];
+        if (!call.Live()) {
+            call.dead = true;
+            continue;
+        }
+        if (call.bornFrame >= clock.frame) {
+            continue;
+        }
+        const double now = call.realtime ? clock.unscaledTime : clock.time;
+        if (now + TimeSlack >= call.due) {
+            dueScratch.push_back({now - call.due, call.sequence, i});
+        }
+    }
+    std::sort(dueScratch.begin(), dueScratch.end(), [](const Due& a, const Due& b) {
+        if (a.overdue != b.overdue) {
+            return a.overdue > b.overdue;
+        }
+        return a.sequence < b.sequence;
+    });
+    for (const Due& due : dueScratch) {
+        if (!calls[due.index].Live()) {
+            continue;
+        }
+        std::function<void()> action = std::move(calls[due.index].action);
+        if (!calls[due.index].repeating) {
+            calls[due.index].dead = true;
+        }
+        action();
+        Call& call = calls[due.index];
+        if (call.repeating && !call.dead) {
+            call.action = std::move(action);
+            call.due = std::max(call.due + call.interval, clock.time - TimeSlack * 0.5);
+        }
+    }
+
+    // Routines, in the order they were started; each runs at most one step per frame.
+    const size_t taskCount = tasks.size();
+    for (size_t i = 0; i < taskCount; ++i) {
+        {
+            Task& task = tasks[i];
+            if (!task.Live()) {
+                task.dead = true;
+                continue;
+            }
+            if (task.bornFrame >= clock.frame) {
+                continue;
+            }
+            bool ready = true;
+            switch (task.wait) {
+                case Routine::WaitKind::None:
+                case Routine::WaitKind::NextFrame:
+                    ready = clock.frame >= task.wakeFrame;
+                    break;
+                case Routine::WaitKind::Seconds:
+                    ready = clock.time + TimeSlack >= task.wakeAt;
+                    break;
+                case Routine::WaitKind::RealSeconds:
+                    ready = clock.unscaledTime + TimeSlack >= task.wakeAt;
+                    break;
+                case Routine::WaitKind::Until: {
+                    auto& condition = task.routine.Promise().waitUntil;
+                    ready = !condition || condition();
+                    break;
+                }
+            }
+            if (!ready) {
+                continue;
+            }
+        }
+        const bool running = tasks[i].routine.Resume();
+        Task& task = tasks[i];
+        if (!running) {
+            task.dead = true;
+            if (const std::exception_ptr error = task.routine.Promise().error) {
+                std::string what = "unknown error";
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                }
+                const std::string where =
+                    task.ownerToken.expired() ? std::string("a removed node") : task.owner->Path();
+                LogError("Routine on '" + where + "' stopped by an error: " + what);
+            }
+            continue;
+        }
+        const Routine::promise_type& promise = task.routine.Promise();
+        task.wait = promise.wait;
+        task.wakeFrame = clock.frame + 1;
+        switch (promise.wait) {
+            case Routine::WaitKind::Seconds:
+                task.wakeAt = clock.time + promise.waitSeconds;
+                break;
+            case Routine::WaitKind::RealSeconds:
+                task.wakeAt = clock.unscaledTime + promise.waitSeconds;
+                break;
+            default:
+                break;
+        }
+    }
+
+    ticking = false;
+    Sweep();
+}
+
+void Scheduler::Sweep() {
+    if (ticking) {
+        return;
+    }
+    std::erase_if(calls, [](const Call& call) { return !call.Live(); });
+    // Finished routine frames are destroyed after they leave the list: their locals' destructors
+    // may call back into the scheduler.
+    for (size_t i = 0; i < tasks.size();) {
+        if (!tasks[i].Live()) {
+            graveyard.push_back(std::move(tasks[i]));
+            tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    ticking = true;  // no nested sweep while frames are destroyed
+    graveyard.clear();
+    ticking = false;
+}
+
+void Scheduler::Clear() {
+    calls.clear();
+    std::vector<Task> dying = std::move(tasks);
+    tasks.clear();
+    dying.clear();
+}
+
+size_t Scheduler::PendingInvokeCount() const {
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [](const Call& call) { return call.Live(); }));
+}
+
+size_t Scheduler::RunningRoutineCount() const {
+    return static_cast<size_t>(
+        std::count_if(tasks.begin(), tasks.end(), [](const Task& task) { return task.Live(); }));
+}
+
+}  // namespace lp

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/RichText.h"
+
+namespace lp {
+namespace {
+
+TextStyle Style(float size = 40.0f, float maxWidth = 0.0f, std::string language = "en") {
+    TextStyle style;
+    style.language = std::move(language);
+    style.fontSize = size;
+    style.maxWidth = maxWidth;
+    return style;
+}
+
+TEST(TextLayout, FontsAreFound) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    const FontFace latin = fonts.FaceFor("en");
+    const FontFace japanese = fonts.FaceFor("ja");
+    ASSERT_NE(latin, NoFontFace);
+    ASSERT_NE(japanese, NoFontFace);
+    EXPECT_NE(latin, japanese);
+    EXPECT_NE(fonts.FaceFor("en", true), latin);
+    EXPECT_EQ(fonts.FaceFor("Japanese"), japanese);
+    EXPECT_TRUE(fonts.HasGlyphs(japanese, u"ことば漢字ABC"));
+    EXPECT_TRUE(fonts.HasGlyphs(latin, u"ÇŞĞİıÅÄÖŁŹĄĘÑÃÕßПривет"));
+    EXPECT_FALSE(fonts.HasGlyphs(latin, u"ことば"));
+    EXPECT_EQ(fonts.FallbackFor(latin), japanese);
+}
+
+TEST(TextLayout, SizeTagMakesTextTaller) {
+    const Vec2 plain = LayoutText("999", Style()).Size();
+    const Vec2 big = LayoutText("<size=80>999</size>", Style()).Size();
+    EXPECT_GT(plain.y, 0.0f);
+    EXPECT_GT(big.y, plain.y * 1.5f);
+    EXPECT_GT(big.x, plain.x * 1.5f);
+    // A size tag on part of the line raises the whole line.
+    const TextLayout mixed = LayoutText("a<size=80>b</size>c", Style());
+    ASSERT_EQ(mixed.Lines().size(), 1u);
+    EXPECT_FLOAT_EQ(mixed.Size().y, big.y);
+    const auto& runs = mixed.Lines()[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].fontSize, 80);
+    for (const TextRun& run : runs) {
+        EXPECT_FLOAT_EQ(run.baseline, mixed.Baseline());  // one shared baseline
+    }
+    EXPECT_LT(runs[0].x, runs[1].x);
+    EXPECT_LT(runs[1].x, runs[2].x);
+}
+
+TEST(TextLayout, WidthGrowsWithTextAndIsRepeatable) {
+    float last = 0.0f;
+    for (const char* text : {"W", "WO", "WOR", "WORD", "WORDS"}) {
+        const Vec2 size = LayoutText(text, Style()).Size();
+        EXPECT_GT(size.x, last) << text;
+        last = size.x;
+    }
+    const TextLayout a = LayoutText("<color=#112233>Same</color> text", Style());
+    const TextLayout b = LayoutText("<color=#112233>Same</color> text", Style());
+    EXPECT_EQ(a.Size(), b.Size());
+    // Tags take no room.
+    EXPECT_FLOAT_EQ(a.Size().x, LayoutText("Same text", Style()).Size().x);
+}
+
+TEST(TextLayout, LinesBreakAtNewlinesAndStack) {
+    const TextLayout one = LayoutText("A", Style());
+    const TextLayout three = LayoutText("A\n\nA", Style());
+    ASSERT_EQ(three.Lines().size(), 3u);
+    EXPECT_FLOAT_EQ(three.Size().y, one.Size().y * 3.0f);
+    EXPECT_FLOAT_EQ(three.Lines()[2].top, one.Size().y * 2.0f);
+    EXPECT_TRUE(LayoutText("", Style()).Empty());
+    EXPECT_EQ(LayoutText("", Style()).Size(), (Vec2{0, 0}));
+    // The brilliance counter's form: a big number over a caption.
+    const TextLayout counter = LayoutText("<size=60>1234</size>\nBRILLIANCE", Style(30));
+    ASSERT_EQ(counter.Lines().size(), 2u);
+    EXPECT_GT(counter.Lines()[0].height, counter.Lines()[1].height);
+}
+
+TEST(TextLayout, WrapsOnSpacesWithinMaxWidth) {
+    const float wordWidth = LayoutText("alpha", Style()).Size().x;
+    const TextLayout wrapped = LayoutText("alpha beta gamma delta", Style(40, wordWidth * 2.2f));
+    ASSERT_GE(wrapped.Lines().size(), 2u);
+    for (const TextLine& line : wrapped.Lines()) {
+        EXPECT_LE(line.width, wordWidth * 2.2f);
+        EXPECT_NE(line.runs.back().text.back(), ' ');  // no trailing space is measured
+    }
+    EXPECT_EQ(wrapped.Lines()[0].runs[0].text, "alpha beta");
+    // A word longer than the whole width is cut rather than overflowing.
+    const TextLayout cut = LayoutText("abcdefghijklmnop", Style(40, wordWidth));
+    EXPECT_GT(cut.Lines().size(), 1u);
+    EXPECT_LE(cut.Size().x, wordWidth);
+    // Without a width nothing wraps.
+    EXPECT_EQ(LayoutText("alpha beta gamma delta", Style()).Lines().size(), 1u);
+}
+
+TEST(TextLayout, JapaneseBreaksAnywhereButNotBeforePunctuation) {
+    const std::string text = "日本語の文章はどこでも改行できます。";
+    const float full = LayoutText(text, Style(40, 0, "ja")).Size().x;
+    const TextLayout wrapped = LayoutText(text, Style(40, full * 0.4f, "ja"));
+    ASSERT_GE(wrapped.Lines().size(), 3u);
+    for (const TextLine& line : wrapped.Lines()) {
+        EXPECT_LE(line.width, full * 0.4f);
+        EXPECT_FALSE(line.runs.front().text.starts_with("。"));
+    }
+}
+
+TEST(TextLayout, AlignsLinesWithinTheWidestLine) {
+    for (const auto& [align, factor] :
+         {std::pair{TextAlign::Left, 0.0f}, std::pair{TextAlign::Center, 0.5f},
+          std::pair{TextAlign::Right, 1.0f}}) {
+        TextStyle style = Style();
+        style.align = align;
+        const TextLayout layout = LayoutText("wide line\nab", style);
+        const TextLine& shortLine = layout.Lines()[1];
+        EXPECT_FLOAT_EQ(shortLine.runs[0].x, (layout.Size().x - shortLine.width) * factor);
+    }
+}
+
+TEST(TextLayout, MissingGlyphsFallBackToTheOtherFace) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    const TextLayout layout = LayoutText("Язык: 日本語", Style(40, 0, "ru"));
+    const auto& runs = layout.Lines().at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].face, fonts.FaceFor("ru"));
+    EXPECT_EQ(runs[1].face, fonts.FaceFor("ja"));
+    EXPECT_EQ(runs[1].text, "日本語");
+}
+
+TEST(TextLayout, RichTextOffShowsTags) {
+    TextStyle style = Style();
+    style.richText = false;
+    const TextLayout layout = LayoutText("<size=80>x</size>", style);
+    EXPECT_EQ(layout.Lines().at(0).runs.at(0).text, "<size=80>x</size>");
+}
+
+}  // namespace
+}  // namespace lp
