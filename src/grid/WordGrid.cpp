@@ -13,6 +13,24 @@ namespace {
 constexpr std::array<GridCell, 4> StepDirections = {GridCell{0, 1}, GridCell{1, 0}, GridCell{0, -1},
                                                     GridCell{-1, 0}};
 
+// NthDirection[set][n]: the n-th direction (from 0) of the set of directions given as bits.
+constexpr auto NthDirection = [] {
+    std::array<std::array<int8_t, 4>, 16> table{};
+    for (unsigned set = 0; set < 16; ++set) {
+        int n = 0;
+        for (int direction = 0; direction < 4; ++direction) {
+            if (set & (1u << direction)) {
+                table[set][n++] = static_cast<int8_t>(direction);
+            }
+        }
+    }
+    return table;
+}();
+
+// Bits of a cell of the placement area.
+constexpr uint8_t PlacedBit = 1;  // a letter of an earlier word
+constexpr uint8_t WalkBit = 2;    // a cell of the word being walked
+
 }  // namespace
 
 bool CheckCustumGridIsConform(int wordCount, std::span<const GridCell> letters, GridCell& gridSize,
@@ -97,8 +115,7 @@ bool WordGrid::GetCustumWordsGrid() {
         sizing.SetGridSize(wordCount, totalLetters);
         const std::size_t area = static_cast<std::size_t>(std::max(sizing.maxX, 0)) *
                                  static_cast<std::size_t>(std::max(sizing.maxY, 0));
-        placedMap.assign(area, 0);
-        walkMap.assign(area, 0);
+        cellMap.assign(area, 0);
         agwletters.clear();
         cells.clear();
         reversed.clear();
@@ -140,24 +157,24 @@ void WordGrid::PlaceCells(std::span<const GridCell> wordCells) {
     for (const GridCell cell : wordCells) {
         cells.push_back(cell);
         if (cell.x >= 0 && cell.x < sizing.maxX && cell.y >= 0 && cell.y < sizing.maxY) {
-            placedMap[static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x] = 1;
+            cellMap[static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x] |= PlacedBit;
         }
     }
 }
 
 void WordGrid::ClearWalk() {
     for (const GridCell cell : agwletters) {
-        walkMap[static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x] = 0;
+        cellMap[static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x] &= ~WalkBit;
     }
     agwletters.clear();
 }
 
 bool WordGrid::GetThePositionCanUse(GridCell cell) const {
-    if (cell.x < 0 || cell.x >= sizing.maxX || cell.y < 0 || cell.y >= sizing.maxY) {
+    if (static_cast<uint32_t>(cell.x) >= static_cast<uint32_t>(sizing.maxX) ||
+        static_cast<uint32_t>(cell.y) >= static_cast<uint32_t>(sizing.maxY)) {
         return false;
     }
-    const std::size_t index = static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x;
-    return !placedMap[index] && !walkMap[index];
+    return cellMap[static_cast<std::size_t>(cell.y) * sizing.maxX + cell.x] == 0;
 }
 
 GridCell WordGrid::GetStartPosition(GridCell from) const {
@@ -170,7 +187,7 @@ GridCell WordGrid::GetStartPosition(GridCell from) const {
     for (int32_t y = std::max(firstY, 0); y < sizing.maxY; ++y) {
         for (int32_t x = std::max(firstX, 0); x < sizing.maxX; ++x) {
             last = {x, y};
-            if (!placedMap[static_cast<std::size_t>(y) * sizing.maxX + x]) {
+            if (!(cellMap[static_cast<std::size_t>(y) * sizing.maxX + x] & PlacedBit)) {
                 return last;
             }
         }
@@ -185,13 +202,14 @@ bool WordGrid::AddGridWord(int length, GridCell start) {
         GridCell current = start;
         bool stuck = false;
         for (int k = 0; k < length && !stuck; ++k) {
-            // Shuffle the four directions: each draw picks one of those left, in order.
-            std::array<int, 4> left = {0, 1, 2, 3};
-            std::array<int, 4> order{};
+            // Shuffle the four directions: each draw picks one of those left, counted in
+            // direction order.
+            unsigned left = 0xF;
+            int order[4];
             for (int count = 4; count > 0; --count) {
-                const int pick = random.Range(0, count);
-                order[4 - count] = left[pick];
-                std::copy(left.begin() + pick + 1, left.begin() + count, left.begin() + pick);
+                const int direction = NthDirection[left][random.Range(0, count) & 3];
+                left &= ~(1u << direction);
+                order[4 - count] = direction;
             }
             // The cell itself, then three of the four directions; the fourth is never tried.
             bool found = GetThePositionCanUse(current);
@@ -208,7 +226,7 @@ bool WordGrid::AddGridWord(int length, GridCell start) {
                 break;
             }
             agwletters.push_back(current);
-            walkMap[static_cast<std::size_t>(current.y) * sizing.maxX + current.x] = 1;
+            cellMap[static_cast<std::size_t>(current.y) * sizing.maxX + current.x] |= WalkBit;
         }
         if (!stuck) {
             return true;

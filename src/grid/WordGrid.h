@@ -57,8 +57,7 @@ private:
     std::vector<uint8_t> reversed;     // per word: reads along its path backwards
     std::vector<GridCell> shape;       // the first word's cells
     std::vector<GridCell> agwletters;  // cells taken by the word being walked
-    std::vector<uint8_t> placedMap;    // maxX * maxY: a placed letter is on the cell
-    std::vector<uint8_t> walkMap;      // maxX * maxY: the current walk is on the cell
+    std::vector<uint8_t> cellMap;      // maxX * maxY, row-major: who holds each cell
     std::vector<uint8_t> scratch;
 };
 

@@ -18,8 +18,7 @@ public:
     // The copy of original, or original itself when it lies outside the cloned subtree.
     Node* Map(Node* original) const;
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    T* Map(T* original) const {
+    requires std::is_base_of_v<Component, T> T* Map(T* original) const {
         auto found = components.find(original);
         return found == components.end() ? original : static_cast<T*>(found->second);
     }

@@ -42,7 +42,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();           // aborts with a message when no engine exists
+    static Engine& Current();  // aborts with a message when no engine exists
     static Engine* CurrentOrNull();
     void MakeCurrent();
 

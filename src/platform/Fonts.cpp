@@ -152,6 +152,8 @@ FontLibrary::~FontLibrary() {
     if (ttfStarted) {
         TTF_Quit();
     }
+    // Frees fontconfig's configuration (nothing else in the program uses fontconfig).
+    FcFini();
 }
 
 void FontLibrary::SetLanguage(std::string languageTag) {

@@ -6,7 +6,8 @@
 namespace lp {
 
 void GameClock::Advance(float realDelta) {
-    const float delta = std::isfinite(realDelta) ? std::clamp(realDelta, 0.0f, MaxFrameDelta) : 0.0f;
+    const float delta =
+        std::isfinite(realDelta) ? std::clamp(realDelta, 0.0f, MaxFrameDelta) : 0.0f;
     const float scale = std::isfinite(timeScale) ? std::max(timeScale, 0.0f) : 0.0f;
     ++frame;
     unscaledDeltaTime = delta;

@@ -15,9 +15,9 @@ class Input {
 public:
     void BeginFrame(std::span<const PointerEvent> events);
 
-    bool PointerDown() const { return wentDown; }  // pressed in this frame
-    bool PointerHeld() const { return held; }      // pressed now (the press frame included)
-    bool PointerUp() const { return wentUp; }      // released in this frame
+    bool PointerDown() const { return wentDown; }      // pressed in this frame
+    bool PointerHeld() const { return held; }          // pressed now (the press frame included)
+    bool PointerUp() const { return wentUp; }          // released in this frame
     Vec2 PointerPosition() const { return position; }  // canvas units, last known
 
 private:

@@ -50,7 +50,8 @@ struct TreeBuilder {
         auto nameMember = json.find("name");
         if (nameMember == json.end() || !nameMember->is_string() ||
             nameMember->get<std::string>().empty()) {
-            throw LayoutError(file + ": node under '" + (parentPath.empty() ? "(top)" : parentPath) +
+            throw LayoutError(file + ": node under '" +
+                              (parentPath.empty() ? "(top)" : parentPath) +
                               "': every node needs a non-empty \"name\"");
         }
         name = nameMember->get<std::string>();
@@ -59,8 +60,8 @@ struct TreeBuilder {
         fields.String("name");
 
         auto node = std::make_unique<Node>(name);
-        const Vec2 defaultPosition = screenTop ? Vec2{CanvasWidth * 0.5f, CanvasHeight * 0.5f}
-                                               : Vec2{};
+        const Vec2 defaultPosition =
+            screenTop ? Vec2{CanvasWidth * 0.5f, CanvasHeight * 0.5f} : Vec2{};
         const Vec2 defaultSize = screenTop ? Vec2{CanvasWidth, CanvasHeight} : Vec2{};
         node->localPosition = fields.Vector("position", defaultPosition);
         node->size = fields.Vector("size", defaultSize);
@@ -209,8 +210,7 @@ std::unique_ptr<Layout> LoadLayoutFile(const std::filesystem::path& file,
                                     sprites);
 }
 
-std::unique_ptr<Node> LoadLayout(const std::filesystem::path& file,
-                                 const SpriteRegistry& sprites) {
+std::unique_ptr<Node> LoadLayout(const std::filesystem::path& file, const SpriteRegistry& sprites) {
     return LoadLayoutFile(file, sprites)->BuildRoot();
 }
 
@@ -242,8 +242,7 @@ const Layout& LayoutLibrary::Get(std::string_view name) {
         return *found->second;
     }
     const bool plainName = !name.empty() && name.find('/') == std::string_view::npos &&
-                           name.find('\\') == std::string_view::npos && name != "." &&
-                           name != "..";
+                           name.find('\\') == std::string_view::npos && name != "." && name != "..";
     if (!plainName) {
         throw LayoutError("layout '" + std::string(name) + "': not a layout name");
     }

@@ -46,6 +46,10 @@ Node& Node::CreateChild(std::string childName) {
 }
 
 Node& Node::AddChild(std::unique_ptr<Node> child) {
+    if (!child) {
+        LogError("Node '" + Path() + "' was given no child to add");
+        return *this;
+    }
     Node& added = *child;
     child->parent = this;
     children.push_back(std::move(child));

@@ -45,6 +45,7 @@ public:
     bool IsLive() const;  // in a tree under a scene root
 
     Node& CreateChild(std::string childName);
+    // Takes ownership and returns the child (a null child is logged and this node returned).
     Node& AddChild(std::unique_ptr<Node> child);
     // Moves this node under newParent (appended last). keepWorld keeps its world position,
     // rotation and scale. Refused (logged) for roots and for moves under its own subtree.
@@ -171,7 +172,7 @@ class NodeRef {
 public:
     NodeRef() = default;
     NodeRef(Node& node) : token(node.Token()), raw(&node) {}  // NOLINT: implicit by design
-    NodeRef(Node* node) {                                      // NOLINT
+    NodeRef(Node* node) {                                     // NOLINT
         if (node != nullptr) {
             token = node->Token();
             raw = node;
@@ -195,7 +196,7 @@ class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T& component) : node(component.GetNode()), raw(&component) {}  // NOLINT
-    WeakRef(T* component) {                                                 // NOLINT
+    WeakRef(T* component) {                                                // NOLINT
         if (component != nullptr) {
             node = NodeRef(component->GetNode());
             raw = component;

@@ -72,9 +72,7 @@ public:
         std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
         void await_resume() const noexcept {}
     };
-    ChildAwaiter operator co_await() && noexcept {
-        return ChildAwaiter(std::exchange(handle, {}));
-    }
+    ChildAwaiter operator co_await() && noexcept { return ChildAwaiter(std::exchange(handle, {})); }
 
     // Scheduler side: resumes the innermost step; returns true while the routine is unfinished.
     bool Resume();

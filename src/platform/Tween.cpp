@@ -407,9 +407,8 @@ bool TweenManager::IsTweening(std::string_view id) const {
 }
 
 bool TweenManager::IsTweening(const Node& owner) const {
-    return std::any_of(tweens.begin(), tweens.end(), [&](const auto& tween) {
-        return tween->Owner() == &owner && Live(*tween);
-    });
+    return std::any_of(tweens.begin(), tweens.end(),
+                       [&](const auto& tween) { return tween->Owner() == &owner && Live(*tween); });
 }
 
 void TweenManager::Tick() {

@@ -96,8 +96,8 @@ public:
     // of the component that holds the value).
     Tween& TweenFloat(Node& owner, std::function<float()> get, std::function<void(float)> set,
                       float to, float duration);
-    Tween& TweenVec2(Node& owner, std::function<Vec2()> get, std::function<void(Vec2)> set,
-                     Vec2 to, float duration);
+    Tween& TweenVec2(Node& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+                     float duration);
     Tween& TweenColor(Node& owner, std::function<Color()> get, std::function<void(Color)> set,
                       Color to, float duration);
 

@@ -14,8 +14,8 @@ class Slider;
 class ScrollView;
 
 // The UI raycast: the topmost raycast target under point (canvas units), by draw order over
-// roots (a later root above an earlier one; within a root, nodes with a sortingOrder above the
-// rest, in ascending order). Raycast targets are Images and Labels with raycastTarget set and
+// roots (a later root above an earlier one, and nodes with a sortingOrder above all of them, in
+// ascending order). Raycast targets are Images and Labels with raycastTarget set and
 // nodes with a Button, Slider or ScrollView. Inactive and destroyed nodes, subtrees under an
 // alpha group that does not block raycasts, and what a scroll view clips away are skipped.
 Node* RaycastUi(std::span<Node* const> roots, Vec2 point);

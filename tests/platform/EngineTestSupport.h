@@ -10,6 +10,8 @@ namespace lp::test {
 
 // An Engine stepped one headless frame at a time, frames counted from 1.
 struct EngineFixture {
+    // Declared before the engine so that hooks run by the engine's teardown can still write it.
+    std::vector<std::string> log;
     Engine engine{WallClock::Virtual(WallClock::TimePoint{})};
 
     void Step(int frames = 1, Canvas* canvas = nullptr) {

@@ -24,8 +24,8 @@ TEST_F(SchedulerTest, DelayedCallsRunInTheFirstFrameThatReachesTheirTime) {
         float delay;
         uint64_t frame;  // frame in which the call runs, scheduled before frame 1
     };
-    const Case cases[] = {{0.0f, 1}, {1.0f / 60.0f, 1}, {0.02f, 2}, {0.1f, 6}, {0.5f, 30},
-                          {1.0f, 60}};
+    const Case cases[] = {{0.0f, 1}, {1.0f / 60.0f, 1}, {0.02f, 2},
+                          {0.1f, 6}, {0.5f, 30},        {1.0f, 60}};
     Node& owner = Screen().CreateChild("owner");
     std::vector<uint64_t> ranAt(std::size(cases), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -17,6 +17,7 @@ Rules applied to every language:
     only as a proper name;
   * no word of the language's block list (content/languages/blocklists/<Folder>.txt): one word a
     line, or a prefix ending in "*" that blocks every word starting with it; "#" starts a comment;
+  * the words of the language's levels (levels.txt) are always in;
   * every word holds a vowel of its language (drops abbreviations such as "bzw" and "pkw");
   * at most MaxWords words: when a source has more, base forms (hunspell stems) are kept before
     inflected forms, shortest first, an inflected form ranking with the base forms two letters
@@ -238,6 +239,26 @@ def Normalise(word, folder, alphabet, properNames):
     return word
 
 
+def LowerCase(word, folder):
+    if folder == "Turkey":
+        word = word.replace("İ", "i").replace("I", "ı")
+    return word.lower()
+
+
+def ReadLevelWords(folder):
+    """The words of the language's level source: a word the game asks for in one level is also
+    a fair bonus word in every other level."""
+    path = LanguagesDir / folder / "levels.txt"
+    if not path.exists():
+        return set()
+    words = set()
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if line.startswith("#") or ":" not in line:
+            continue
+        words.update(LowerCase(w, folder) for w in line.split(":", 1)[1].split())
+    return words
+
+
 def Select(base, inflected):
     """Keeps base forms before inflections when the language has more words than MaxWords.
 
@@ -301,6 +322,11 @@ def Build(folder, alphabet, sources, properNames):
     if not any(kind == "stems" for kind, *_ in sources):
         base, inflected = base | inflected, set()
     words, cut = Select(base, inflected)
+    levelWords = {w for w in ReadLevelWords(folder)
+                  if MinLetters <= Utf16Length(w) <= MaxLetters and not IsBlocked(w, exact, prefixes)}
+    print(f"  read {LanguagesDir.relative_to(Root) / folder / 'levels.txt'}: {len(levelWords)} "
+          f"level words, {len(levelWords - words)} of them added")
+    words |= levelWords
     target = LanguagesDir / folder / "bonus-words.txt"
     target.parent.mkdir(parents=True, exist_ok=True)
     target.write_text("".join(w + "\n" for w in sorted(words)), encoding="utf-8")

@@ -11,7 +11,8 @@ namespace lp {
 namespace {
 
 // Draws with SDL's software renderer into a 720 x 1280 surface: no video subsystem, no window,
-// no display needed. One canvas pixel is one surface pixel.
+// no display needed. One canvas pixel is one surface pixel. (ARGB8888: SDL blends fastest into
+// it.)
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(SDL_Surface* targetSurface, SDL_Renderer* softwareRenderer)
@@ -58,9 +59,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> CreateHeadlessBackend(std::string* error) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(CanvasWidth),
-                                       static_cast<int>(CanvasHeight), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(CanvasWidth),
+                                                          static_cast<int>(CanvasHeight), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         if (error != nullptr) {
             *error = std::string("cannot make the offscreen surface: ") + SDL_GetError();

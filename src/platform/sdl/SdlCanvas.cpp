@@ -162,6 +162,11 @@ SDL_FPoint SdlCanvas::ToScreen(const Affine2& world, Vec2 local) const {
 }
 
 void SdlCanvas::Submit(SDL_Texture* texture) {
+    if (texture != nullptr) {
+        // Vertex colours tint geometry; the copy path's modulation must not add to them.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
     if (!vertices.empty() && !indices.empty()) {
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
@@ -184,8 +189,6 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
     const SDL_Color clear{solid.r, solid.g, solid.b, 0};
     vertices.clear();
     indices.clear();
-    vertices.push_back({ToScreen(world, r.Centre()), solid, {0.0f, 0.0f}});
-
     // Corners counter-clockwise (y up): bottom right, top right, top left, bottom left.
     const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
                              {r.x + r.w - rad, r.y + r.h - rad},
@@ -212,14 +215,31 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
             vertices.push_back({{p.x + dx * 0.5f, p.y + dy * 0.5f}, clear, {0.0f, 0.0f}});
         }
     }
-    const int ring = static_cast<int>(vertices.size() - 1) / 2;
+    // The inside is a strip between the left and right outlines (thin triangles, so the
+    // software rasteriser, which walks each triangle's bounding box, does little extra work);
+    // the ring of edge quads fades out.
+    const int perCorner = steps + 1;
+    const int ring = 4 * perCorner;
+    const auto inner = [](int ringIndex) { return 2 * ringIndex; };
+    const int side = 2 * perCorner;
+    const auto right = [&](int k) { return k; };
+    const auto left = [&](int k) {
+        return k < perCorner ? 3 * perCorner + (steps - k)
+                             : 2 * perCorner + (steps - (k - perCorner));
+    };
+    for (int k = 0; k + 1 < side; ++k) {
+        const int a = inner(left(k));
+        const int b = inner(right(k));
+        const int c = inner(right(k + 1));
+        const int d = inner(left(k + 1));
+        indices.insert(indices.end(), {a, b, c, a, c, d});
+    }
     for (int i = 0; i < ring; ++i) {
-        const int inner = 1 + 2 * i;
-        const int outer = inner + 1;
-        const int nextInner = 1 + 2 * ((i + 1) % ring);
-        const int nextOuter = nextInner + 1;
-        indices.insert(indices.end(),
-                       {0, inner, nextInner, inner, outer, nextOuter, inner, nextOuter, nextInner});
+        const int in = inner(i);
+        const int out = in + 1;
+        const int nextIn = inner((i + 1) % ring);
+        const int nextOut = nextIn + 1;
+        indices.insert(indices.end(), {in, out, nextOut, in, nextOut, nextIn});
     }
     Submit(nullptr);
 }
@@ -276,6 +296,37 @@ void SdlCanvas::AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color col
         {ToScreen(world, {local.x + local.w, local.y}), color, {uv.x + uv.w, uv.y + uv.h}});
     vertices.push_back({ToScreen(world, {local.x, local.y}), color, {uv.x, uv.y + uv.h}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void SdlCanvas::TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affine2& world,
+                             Rect local, Rect uv, SDL_Color color) {
+    if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
+        // Axis-aligned: a plain copy with colour modulation, which the software renderer blits
+        // far faster than a tinted textured triangle.
+        const SDL_FPoint a = ToScreen(world, {local.x, local.y + local.h});
+        const SDL_FPoint b = ToScreen(world, {local.x + local.w, local.y});
+        const SDL_FRect destination{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                                    std::fabs(b.y - a.y)};
+        const int x0 = static_cast<int>(std::lround(uv.x * textureSize.x));
+        const int y0 = static_cast<int>(std::lround(uv.y * textureSize.y));
+        const int x1 = static_cast<int>(std::lround((uv.x + uv.w) * textureSize.x));
+        const int y1 = static_cast<int>(std::lround((uv.y + uv.h) * textureSize.y));
+        if (x1 <= x0 || y1 <= y0 || destination.w <= 0.0f || destination.h <= 0.0f) {
+            return;
+        }
+        const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+        const int flip =
+            (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (b.y < a.y ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyExF(renderer, texture, &source, &destination, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    vertices.clear();
+    indices.clear();
+    AddQuad(world, local, uv, color);
+    Submit(texture);
 }
 
 void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
@@ -346,28 +397,28 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
                 if (cell.w <= 0.0f || cell.h <= 0.0f) {
                     continue;
                 }
-                AddQuad(
-                    world, cell,
+                TexturedQuad(
+                    texture, {iw, ih}, world, cell,
                     {us[column], vs[row + 1], us[column + 1] - us[column], vs[row] - vs[row + 1]},
                     color);
             }
         }
-        Submit(texture);
         return;
     }
 
     const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     switch (method) {
         case FillMethod::Simple:
-            AddQuad(world, r, uv, color);
-            break;
+            TexturedQuad(texture, {iw, ih}, world, r, uv, color);
+            return;
         case FillMethod::Horizontal:  // from the left edge
-            AddQuad(world, {r.x, r.y, r.w * amount, r.h}, {uv.x, uv.y, uv.w * amount, uv.h}, color);
-            break;
+            TexturedQuad(texture, {iw, ih}, world, {r.x, r.y, r.w * amount, r.h},
+                         {uv.x, uv.y, uv.w * amount, uv.h}, color);
+            return;
         case FillMethod::Vertical:  // from the bottom edge
-            AddQuad(world, {r.x, r.y, r.w, r.h * amount},
-                    {uv.x, uv.y + uv.h * (1.0f - amount), uv.w, uv.h * amount}, color);
-            break;
+            TexturedQuad(texture, {iw, ih}, world, {r.x, r.y, r.w, r.h * amount},
+                         {uv.x, uv.y + uv.h * (1.0f - amount), uv.w, uv.h * amount}, color);
+            return;
         case FillMethod::Radial360: {
             // Clockwise from twelve o'clock around the centre; the fan's outer points run along
             // the rectangle's edge, with the corners inside the sweep added so edges stay straight.
@@ -464,10 +515,9 @@ void SdlCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 or
             const float top = origin.y - (run.baseline - texture->ascent * unitsPerPixel);
             const float height = texture->height * unitsPerPixel;
             const Rect quad{origin.x + run.x, top - height, texture->width * unitsPerPixel, height};
-            vertices.clear();
-            indices.clear();
-            AddQuad(world, quad, {0.0f, 0.0f, 1.0f, 1.0f}, ToSdl(run.color * tint));
-            Submit(texture->texture);
+            TexturedQuad(texture->texture,
+                         {static_cast<float>(texture->width), static_cast<float>(texture->height)},
+                         world, quad, {0.0f, 0.0f, 1.0f, 1.0f}, ToSdl(run.color * tint));
         }
     }
 }

@@ -59,6 +59,9 @@ private:
     SDL_FPoint ToScreen(const Affine2& world, Vec2 local) const;
     // Adds a quad of the node frame with texture coordinates (u0, v0) at its top-left corner.
     void AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color color);
+    // Draws one textured quad: a modulated copy when the transform keeps axes, else geometry.
+    void TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affine2& world, Rect local,
+                      Rect uv, SDL_Color color);
     void Submit(SDL_Texture* texture);
     void ApplyClip();
     void EvictOld();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/CountryType.h"
+
+namespace lp {
+
+class Engine;
+class Backend;
+class PreferenceStore;
+class RandomSource;
+class LocalDevice;
+class SimulatedAdNetwork;
+class AudioSystem;
+class LocalCloud;
+class MainThreadQueue;
+class LayoutLibrary;
+class DumpSources;
+class ScreenSetups;
+
+// The run's settings as the command line gave them, defaults filled in.
+struct AppSettings {
+    bool headless = false;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    uint64_t seed = 0;
+    // The build's language setting (a CountryType member; IOS follows the device language).
+    // Empty when not given: the language code's built-in setting applies.
+    std::optional<CountryType> buildLanguage;
+    // The English name the device reports for its language.
+    std::string deviceLanguage;
+};
+
+// Owns run-long objects that game code creates (managers that survive screen loads). They are
+// destroyed in reverse order of creation, before the services they use.
+class RunLongObjects {
+public:
+    RunLongObjects() = default;
+    RunLongObjects(const RunLongObjects&) = delete;
+    RunLongObjects& operator=(const RunLongObjects&) = delete;
+    ~RunLongObjects() { Clear(); }
+
+    template <class T>
+    T& Keep(std::unique_ptr<T> object) {
+        T& kept = *object;
+        objects.push_back(std::shared_ptr<void>(std::move(object)));
+        return kept;
+    }
+    void Clear() {
+        while (!objects.empty()) {
+            objects.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::shared_ptr<void>> objects;
+};
+
+// Everything the program set up, for the screens' set-up functions and run-long managers. Valid
+// from start-up to the end of the run; `instance` points at it meanwhile.
+struct AppContext {
+    static AppContext* instance;
+
+    const AppSettings& settings;
+    Engine& engine;
+    Backend& backend;
+    PreferenceStore& prefs;
+    RandomSource& random;
+    LocalDevice& device;
+    SimulatedAdNetwork& ads;
+    AudioSystem& audio;
+    LocalCloud& cloud;
+    MainThreadQueue& mainThread;
+    LayoutLibrary& layouts;
+    DumpSources& dump;
+    ScreenSetups& screens;
+    RunLongObjects& runLong;
+};
+
+}  // namespace lp

@@ -1,0 +1,131 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <set>
+
+namespace lp {
+
+namespace {
+
+bool ParseSeed(std::string_view text, uint64_t& seed) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string LanguageNames() {
+    std::string names;
+    for (int32_t i = 0; i < CountryTypeCount; ++i) {
+        if (!names.empty()) {
+            names += ' ';
+        }
+        names += CountryTypeName(static_cast<CountryType>(i));
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: letterpath [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
+           "                  [--build-language NAME] [--device-language NAME] "
+           "[--script FILE|-]\n"
+           "\n"
+           "  --headless              no window, no audio device; frames run on a virtual clock\n"
+           "  --data-dir DIR          where the game writes (default: "
+           "$XDG_DATA_HOME/letterpath)\n"
+           "  --content DIR           the content folder (default: the built-in one)\n"
+           "  --seed N                seed of the random source (default: from the clock)\n"
+           "  --build-language NAME   the build's language: " +
+           LanguageNames() +
+           "\n"
+           "  --device-language NAME  English name of the device's language (e.g. French)\n"
+           "  --script FILE|-         run an automation script (- reads standard input)\n"
+           "  --help                  show this text\n";
+}
+
+CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
+    CommandLineResult result;
+    CommandLineOptions& options = result.options;
+    std::set<std::string, std::less<>> seen;
+    const auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string> inlineValue;
+        if (argument.starts_with("--")) {
+            const size_t equals = argument.find('=');
+            if (equals != std::string_view::npos) {
+                name = argument.substr(0, equals);
+                inlineValue = std::string(argument.substr(equals + 1));
+            }
+        }
+
+        const bool flag = name == "--headless" || name == "--help" || name == "-h";
+        const bool valued = name == "--data-dir" || name == "--content" || name == "--seed" ||
+                            name == "--build-language" || name == "--device-language" ||
+                            name == "--script";
+        if (!flag && !valued) {
+            return fail(argument.starts_with("-") ? "unknown option '" + std::string(argument) + "'"
+                                                  : "unexpected argument '" +
+                                                        std::string(argument) + "'");
+        }
+        if (!seen.insert(std::string(name)).second) {
+            return fail("option '" + std::string(name) + "' given twice");
+        }
+        if (flag) {
+            if (inlineValue) {
+                return fail("option '" + std::string(name) + "' takes no value");
+            }
+            if (name == "--headless") {
+                options.headless = true;
+            } else {
+                options.help = true;
+            }
+            continue;
+        }
+
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return fail("option '" + std::string(name) + "' needs a value");
+        }
+        if (value.empty()) {
+            return fail("option '" + std::string(name) + "' needs a non-empty value");
+        }
+
+        if (name == "--data-dir") {
+            options.dataDir = value;
+        } else if (name == "--content") {
+            options.contentDir = value;
+        } else if (name == "--seed") {
+            uint64_t seed = 0;
+            if (!ParseSeed(value, seed)) {
+                return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" +
+                            value + "'");
+            }
+            options.seed = seed;
+        } else if (name == "--build-language") {
+            options.buildLanguage = CountryTypeFromName(value);
+            if (!options.buildLanguage) {
+                return fail("--build-language '" + value + "' is not one of: " + LanguageNames());
+            }
+        } else if (name == "--device-language") {
+            options.deviceLanguage = value;
+        } else {
+            options.script = value;
+        }
+    }
+    return result;
+}
+
+}  // namespace lp

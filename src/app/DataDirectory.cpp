@@ -1,0 +1,51 @@
+#include "app/DataDirectory.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace lp {
+
+std::string ReadEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::filesystem::path DefaultDataDirectory(const EnvironmentReader& env) {
+    const std::filesystem::path xdg = env("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg.is_absolute()) {
+        return xdg / "letterpath";
+    }
+    const std::filesystem::path home = env("HOME");
+    if (!home.empty()) {
+        return home / ".local" / "share" / "letterpath";
+    }
+    return {};
+}
+
+std::filesystem::path DefaultContentDirectory(const std::filesystem::path& executable) {
+    std::error_code ec;
+#ifdef LETTERPATH_CONTENT_DIR
+    const std::filesystem::path built(LETTERPATH_CONTENT_DIR);
+    if (std::filesystem::is_directory(built, ec)) {
+        return built;
+    }
+#endif
+    if (executable.empty()) {
+        return std::filesystem::path("content");
+    }
+    return executable.parent_path().parent_path() / "content";
+}
+
+std::filesystem::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) {
+        return self;
+    }
+    if (argv0 == nullptr || *argv0 == '\0') {
+        return {};
+    }
+    return std::filesystem::absolute(argv0, ec);
+}
+
+}  // namespace lp

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace lp {
+
+// Reads an environment variable; "" when unset.
+using EnvironmentReader = std::function<std::string(const char* name)>;
+std::string ReadEnvironment(const char* name);
+
+// $XDG_DATA_HOME/letterpath, else $HOME/.local/share/letterpath (a relative XDG_DATA_HOME is
+// ignored, as the XDG rules say). Empty when neither variable helps.
+std::filesystem::path DefaultDataDirectory(const EnvironmentReader& env = ReadEnvironment);
+
+// The source tree's content folder when it exists (builds run from the tree), else content/
+// beside the folder that holds the executable (an installed or copied build). `executable` may
+// be empty (then only the first choice is tried).
+std::filesystem::path DefaultContentDirectory(const std::filesystem::path& executable);
+
+// The running program's file (from /proc/self/exe), else argv0 made absolute.
+std::filesystem::path ExecutablePath(const char* argv0);
+
+}  // namespace lp

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace lp {
+
+// A script line that cannot be run; the runner adds the line number.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One command of an automation script (see docs/automation.md).
+namespace script {
+
+struct Wait {
+    double seconds = 0.0;
+};
+struct WaitInput {
+    double seconds = 0.0;
+};
+struct Trace {
+    struct Cell {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> cells;  // at least one
+};
+struct Press {
+    std::string path;  // a node name, or names joined by "/"
+};
+struct PointerDown {
+    Vec2 position;
+};
+struct PointerMove {
+    Vec2 position;
+};
+struct PointerUp {};
+struct AdAvailable {
+    bool available = true;
+};
+struct AdFinish {};
+struct AdClose {};
+struct Days {
+    int days = 0;
+};
+struct Dump {};
+struct Screenshot {
+    std::string file;
+};
+struct Quit {};
+
+}  // namespace script
+
+using ScriptCommand =
+    std::variant<script::Wait, script::WaitInput, script::Trace, script::Press,
+                 script::PointerDown, script::PointerMove, script::PointerUp, script::AdAvailable,
+                 script::AdFinish, script::AdClose, script::Days, script::Dump,
+                 script::Screenshot, script::Quit>;
+
+// Parses one line: nothing for a blank or comment-only line ("#" starts a comment anywhere).
+// A trailing "\r" is ignored. Throws ScriptError with a message that names the problem.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line);
+
+}  // namespace lp

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/Languages.h"
+
+namespace lp {
+
+// Malformed content. The message names the file and the entry, e.g.
+// "content/languages/English/levels.json: level 12 (LevelGrids[11]), cell (4, 1): ...".
+// The game treats it as a start-up error (exit status 2).
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads <contentDir>/languages/languages.json and every language's texts.json. Levels and
+// dictionaries are left for LoadLanguageData, unless `loadEverything` asks for them too.
+// Throws ContentError.
+LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEverything = false);
+
+// Loads the level list (levels.json, every layout checked), the dictionary (bonus-words.txt)
+// and builds its lookup index with `localeName`, unless already loaded. Throws ContentError.
+void LoadLanguageData(Country& country, const std::string& localeName);
+
+// A built level list: the WordData JSON form, at least one level, every layout sound.
+WordData ReadLevelList(const std::filesystem::path& file);
+// One word a line (UTF-8, "\r\n" accepted, blank lines skipped).
+ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file);
+
+}  // namespace lp

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CountryType.h"
+#include "data/ExtraWordIndex.h"
+#include "data/LevelRecords.h"
+
+namespace lp {
+
+// All texts of one language (UTF-8). The four service credentials at the end are not content:
+// they come from the data directory's settings or the environment (ServiceCredentials.h) and
+// are never logged.
+struct AllTextData {
+    std::string GameName;
+    std::string Game_BRILLIANCE;
+    std::string Game_Level;
+    std::string CombomText;  // praise words separated by ";", one per combo step
+    std::string Extra_biaoti;
+    std::string Extra_TipText;
+    std::string Game_NoBrushWord;
+    std::string Finish_Chapter;
+    std::string Game_NoVideo;
+    std::string Video_Title;
+    std::string Video_ButtonText;
+    std::string Video_NoWatch;
+    std::string Video_DoubleButton;
+    std::string Game_Reward;
+    std::string Setting_Title;
+    std::string Setting_Privacy;
+    std::string Setting_Music;
+    std::string Setting_Sound;
+    std::string Setting_Language;
+    std::string Setting_Support;
+    std::string Shop_Title;
+    std::string Game_LastLevel;
+    std::string Rate_biaoti;
+    std::string Guide_L1W1Tips;
+    std::string Guide_L1W2Tips;
+    std::string Guide_L1W3Title;
+    std::string Guide_L1W3Tips;
+    std::string Guide_L1W3Button;
+    std::string Guide_L2Tips;
+    std::string Guide_L2Button;
+    std::string Guide_L4W1Tips;
+    std::string Guide_RefreshTips;
+    std::string Guide_MagicTips;
+    std::string Guide_BurshTips;
+    std::string Guide_DropTry;
+    std::string Guide_ExtraTips;
+    std::string Guide_DropFree;
+    std::string Skin_SkinButton;
+    std::string Skin_PanelTitle;
+    std::string Skin_PanelGroup;
+    std::string Skin_PanelCustom;
+    std::string Skin_GetThemeTips;
+    std::string Skin_LevelUnlockTips;
+    std::string Skin_VideoUnlockTips;
+    std::string Daily_Title;
+    std::string Daily_ChooseTips;
+    std::string Daily_GiftTips;
+    std::string Daily_Double;
+    std::string Daily_NoVideo;
+    std::string Daily_GetGift;
+    // Service credentials (secrets; empty when not supplied).
+    std::string AdAppKey;
+    std::string AnalyticsKey;
+    std::string AttributionAppId;
+    std::string AttributionKey;
+
+    bool operator==(const AllTextData&) const = default;
+};
+
+// One text field of AllTextData by name, for reading texts.json in order.
+struct TextField {
+    std::string_view Name;
+    std::string AllTextData::*Member;
+};
+// Every content text field in declaration order (the credentials are not among them).
+std::span<const TextField> AllTextFields();
+
+// One language. The level list, the dictionary and its lookup index are loaded on first use
+// (LoadLanguageData in ContentLoader.h); until then they are null.
+struct Country {
+    int32_t ID = 0;
+    lp::CountryType CountryType = lp::CountryType::English;
+    std::string ChineseName;
+    std::string LocalName;
+    std::string EnglishName;
+    std::filesystem::path LOGOImage;  // the logo's file; the screens load the image
+    AllTextData TextData;
+    std::shared_ptr<const WordData> LevelWordData;
+    std::shared_ptr<const ExtraWordsInfo> ExtraWordData;
+    // Upper-cased dictionary for bonus-word lookups, built with the device locale at load.
+    std::shared_ptr<const ExtraWordIndex> ExtraWordLookup;
+    std::filesystem::path Folder;  // the language's content folder
+
+    bool IsDataLoaded() const { return LevelWordData && ExtraWordData && ExtraWordLookup; }
+};
+
+// The language list in ID order.
+struct LanguagesInfo {
+    std::vector<Country> Countries;
+};
+
+}  // namespace lp

@@ -1,0 +1,120 @@
+#include "platform/Label.h"
+
+#include "platform/Node.h"
+#include "platform/Text.h"
+
+namespace lp {
+
+Label::Label(const Label& other)
+    : CloneableComponent<Label>(other),
+      verticalAlign(other.verticalAlign),
+      raycastTarget(other.raycastTarget),
+      text(other.text),
+      style(other.style),
+      dirty(true) {}
+
+void Label::SetText(std::string_view utf8) {
+    if (text != utf8) {
+        text = std::string(utf8);
+        dirty = true;
+    }
+}
+
+void Label::SetText(std::u16string_view utf16) {
+    SetText(std::string_view(ToUtf8(utf16)));
+}
+
+std::string Label::PlainText() const {
+    if (!style.richText) {
+        return text;
+    }
+    std::string plain;
+    for (const RichRun& run : ParseRichText(text)) {
+        plain += run.text;
+    }
+    return plain;
+}
+
+void Label::SetFontSize(float size) {
+    if (style.fontSize != size) {
+        style.fontSize = size;
+        dirty = true;
+    }
+}
+
+void Label::SetColor(Color value) {
+    if (!(style.color == value)) {
+        style.color = value;
+        dirty = true;
+    }
+}
+
+void Label::SetAlpha(float alpha) {
+    Color value = style.color;
+    value.a = alpha;
+    SetColor(value);
+}
+
+void Label::SetAlign(TextAlign align) {
+    if (style.align != align) {
+        style.align = align;
+        dirty = true;
+    }
+}
+
+const TextLayout& Label::GetLayout() {
+    if (dirty) {
+        layout = LayoutText(text, style);
+        dirty = false;
+    }
+    return layout;
+}
+
+Vec2 Label::PreferredSize() {
+    return GetLayout().Size();
+}
+
+Vec2 Label::TextOrigin() {
+    const Vec2 textSize = GetLayout().Size();
+    const Vec2 box = GetNode().size;
+    float x = -textSize.x * 0.5f;
+    if (box.x > 0.0f) {
+        switch (style.align) {
+            case TextAlign::Left:
+                x = -box.x * 0.5f;
+                break;
+            case TextAlign::Center:
+                break;
+            case TextAlign::Right:
+                x = box.x * 0.5f - textSize.x;
+                break;
+        }
+    }
+    float top = textSize.y * 0.5f;
+    if (box.y > 0.0f) {
+        switch (verticalAlign) {
+            case VerticalAlign::Top:
+                top = box.y * 0.5f;
+                break;
+            case VerticalAlign::Middle:
+                break;
+            case VerticalAlign::Bottom:
+                top = -box.y * 0.5f + textSize.y;
+                break;
+        }
+    }
+    return {x, top};
+}
+
+void Label::Draw(Canvas& canvas, const DrawContext& ctx) {
+    if (text.empty() || ctx.alpha <= 0.0f) {
+        return;
+    }
+    const TextLayout& laid = GetLayout();
+    if (laid.Empty()) {
+        return;
+    }
+    canvas.DrawText(ctx.world, laid, TextOrigin(), Color{1.0f, 1.0f, 1.0f, ctx.alpha});
+}
+
+}  // namespace lp
