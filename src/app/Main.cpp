@@ -1,6 +1,7 @@
-#include <cstdio>
+#include <iostream>
 
-int main() {
-    std::puts("letterpath: not built yet");
-    return 0;
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    return lp::RunLetterpath(argc, argv, std::cout, std::cerr);
 }

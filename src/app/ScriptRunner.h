@@ -2,7 +2,9 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ScriptCommands.h"

@@ -31,8 +31,10 @@ public:
 
 // Makes one component of a layout's "components" list from its fields. Built-in types (Image,
 // Label, AlphaGroup, HitBox, Slider, GridLayout, ScrollView, Button) are always known; game code
-// may register its own. References to other nodes are resolved after the subtree is built (see
-// LayoutResolve).
+// may register its own. A node's components are made after its children, so a factory can find
+// them by name (report a missing one with FieldReader::Fail). Factories also run when a layout is
+// checked, on trees that never go live, so they only build the component: side effects belong in
+// Awake.
 using ComponentFactory = std::function<void(Node& node, FieldReader& fields)>;
 // Registers (or replaces) a component type for every layout loaded afterwards.
 void RegisterComponentType(std::string typeName, ComponentFactory factory);

@@ -1,0 +1,337 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/AdStandIn.h"
+#include "app/DataDirectory.h"
+#include "app/DumpSources.h"
+#include "app/PlaceholderScreens.h"
+#include "app/ScreenSetups.h"
+#include "app/ScriptRunner.h"
+#include "data/ContentLoader.h"
+#include "platform/Backend.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Json.h"
+#include "platform/Layout.h"
+#include "platform/LocalCloud.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/SimulatedAds.h"
+#include "platform/SpriteRegistry.h"
+#include "platform/Text.h"
+#include "platform/UiInput.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace lp {
+
+AppContext* AppContext::instance = nullptr;
+
+namespace {
+
+// The window's frames are paced by vsync; without it (a software renderer) no faster than this.
+constexpr std::chrono::microseconds MinWindowFrame(16667);
+
+}  // namespace
+
+struct App::Parts : FrameDriver {
+    explicit Parts(const AppSettings& settings) : settings(settings), random(settings.seed) {}
+
+    ~Parts() override {
+        if (AppContext::instance == context.get()) {
+            AppContext::instance = nullptr;
+        }
+        // Screens first (their components may still use the run-long managers and services),
+        // then the managers, then the engine and the services.
+        if (engine) {
+            engine->MakeCurrent();
+            for (Node* root : engine->Roots()) {
+                for (size_t i = 0; i < root->ChildCount(); ++i) {
+                    root->Child(i).Destroy();
+                }
+                root->SweepDestroyed();
+            }
+        }
+        runLong.Clear();
+        engine.reset();
+        mainThread.Drain();
+        context.reset();
+        cloud.reset();
+        audio.reset();
+        ads.reset();
+        device.reset();
+        backend.reset();
+        prefs.reset();
+    }
+
+    bool Frame(const std::vector<PointerEvent>& scriptEvents) override {
+        if (device->IsQuitRequested()) {
+            return false;
+        }
+        mainThread.Drain();
+        if (backend->IsHeadless()) {
+            // Drawing waits for a screenshot: nothing in a frame depends on it.
+            engine->RunHeadlessFrame(scriptEvents, nullptr);
+            return !device->IsQuitRequested();
+        }
+
+        events = scriptEvents;
+        if (!backend->PollEvents(events)) {
+            return false;
+        }
+        const Vec2 screen = backend->ScreenSize();
+        const DisplaySize size{static_cast<int>(screen.x), static_cast<int>(screen.y)};
+        if (size.Width != device->ScreenSize().Width ||
+            size.Height != device->ScreenSize().Height) {
+            device->SetScreenSize(size);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const float delta =
+            lastFrame ? std::chrono::duration<float>(now - *lastFrame).count() : HeadlessFrameSeconds;
+        lastFrame = now;
+        Canvas& canvas = backend->BeginFrame();
+        engine->RunFrame(delta, events, &canvas);
+        backend->EndFrame();
+        const auto spent = std::chrono::steady_clock::now() - now;
+        if (spent < MinWindowFrame) {
+            std::this_thread::sleep_for(MinWindowFrame - spent);
+        }
+        return !device->IsQuitRequested();
+    }
+
+    bool Screenshot(const std::string& file, std::string& error) override {
+        if (backend->IsHeadless()) {
+            Canvas& canvas = backend->BeginFrame();
+            engine->Render(canvas);
+            backend->EndFrame();
+        }
+        return backend->SaveScreenshot(file, error);
+    }
+
+    const AppSettings& settings;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<LocalDevice> device;
+    MainThreadQueue mainThread;
+    std::unique_ptr<SimulatedAdNetwork> ads;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<LocalCloud> cloud;
+    std::unique_ptr<Engine> engine;
+    SeededRandom random;
+    DumpSources dump;
+    ScreenSetups screens;
+    RunLongObjects runLong;
+    std::unique_ptr<AppContext> context;
+    std::vector<PointerEvent> events;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame;
+};
+
+App::App(AppSettings value) : settings(std::move(value)) {}
+
+App::~App() = default;
+
+AppContext& App::Context() {
+    return *parts->context;
+}
+
+int App::Start(std::ostream& err) {
+    std::error_code ec;
+    const std::filesystem::path layoutFolder = settings.contentDir / "layouts";
+    if (!std::filesystem::is_directory(layoutFolder, ec)) {
+        err << "letterpath: " << layoutFolder.string()
+            << ": content folder not found (give one with --content DIR)\n";
+        return ExitBadInput;
+    }
+    if (settings.dataDir.empty()) {
+        err << "letterpath: no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR\n";
+        return ExitFailure;
+    }
+    std::filesystem::create_directories(settings.dataDir, ec);
+    if (!std::filesystem::is_directory(settings.dataDir)) {
+        err << "letterpath: " << settings.dataDir.string()
+            << ": cannot create the data folder: " << ec.message() << "\n";
+        return ExitFailure;
+    }
+
+    parts = std::make_unique<Parts>(settings);
+    Parts& p = *parts;
+
+    std::string error;
+    p.prefs = PreferenceStore::Open(settings.dataDir / "prefs.sqlite3", error);
+    if (!p.prefs) {
+        err << "letterpath: " << error << "\n";
+        return ExitFailure;
+    }
+
+    p.backend = settings.headless ? CreateHeadlessBackend(&error)
+                                  : CreateWindowBackend("letterpath", &error);
+    if (!p.backend) {
+        err << "letterpath: " << error << "\n";
+        if (!settings.headless) {
+            err << "letterpath: without a display, run headless: letterpath --headless --script "
+                   "FILE\n";
+        }
+        return ExitFailure;
+    }
+
+    const Vec2 screen = p.backend->ScreenSize();
+    LocalDeviceSettings deviceSettings;
+    deviceSettings.DataDir = settings.dataDir;
+    deviceSettings.LanguageName = settings.deviceLanguage;
+    deviceSettings.OpenLinksOnPlatform = !settings.headless;
+    deviceSettings.Screen = {static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    p.device = std::make_unique<LocalDevice>(deviceSettings);
+    SetDeviceLocale(LocaleForLanguageName(p.device->SystemLanguageName()));
+
+    p.engine = std::make_unique<Engine>(
+        settings.headless ? WallClock::Virtual(std::chrono::system_clock::now())
+                          : WallClock::System());
+    Engine& engine = *p.engine;
+    const auto gameTime = [&engine] { return engine.Clock().time; };
+    p.audio = settings.headless ? std::make_unique<RecordingAudio>(gameTime)
+                                : OpenSdlAudio(gameTime);
+    p.ads = std::make_unique<SimulatedAdNetwork>(settings.dataDir, p.mainThread);
+    // Cloud time stamps follow the game's wall clock, so `days N` moves them too (main thread).
+    p.cloud = std::make_unique<LocalCloud>(settings.dataDir, p.mainThread, [&engine] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   engine.Wall().Now().time_since_epoch())
+            .count();
+    });
+
+    LayoutLibrary& layouts = LayoutLibrary::Instance();
+    p.context.reset(new AppContext{settings, engine, *p.backend, *p.prefs, p.random, *p.device,
+                                   *p.ads, *p.audio, *p.cloud, p.mainThread, layouts, p.dump,
+                                   p.screens, p.runLong});
+    AppContext::instance = p.context.get();
+
+    // Sprites first: layouts name them and are checked against them when parsed.
+    SpriteRegistry& sprites = SpriteRegistry::Instance();
+    RegisterProceduralSprites(sprites, ImageLibrary::Instance());
+    const std::filesystem::path spriteFolder = settings.contentDir / "sprites";
+    if (std::filesystem::is_directory(spriteFolder, ec)) {
+        std::vector<std::string> spriteErrors;
+        sprites.AddFolder(spriteFolder, ImageLibrary::Instance(), &spriteErrors);
+        if (!spriteErrors.empty()) {
+            for (const std::string& line : spriteErrors) {
+                err << "letterpath: " << line << "\n";
+            }
+            return ExitBadInput;
+        }
+    }
+    layouts.SetFolder(layoutFolder);
+    layouts.LoadAll();  // bad content stops here, naming the file and the node
+    layouts.Get(FirstScreen);
+
+    RegisterPlaceholderScreens(p.screens);
+    layouts.SetScreenHook([&p](std::string_view name, Node& tree) {
+        p.screens.Run(name, tree, *p.context);
+    });
+    engine.Screens().SetLoader(layouts.ScreenLoader());
+
+    Node& uiInput = engine.PersistentRoot().CreateChild("UiInput");
+    uiInput.AddComponent<UiInput>();
+    if (!settings.headless) {
+        engine.PersistentRoot().CreateChild("AdStandIn").AddComponent<AdStandIn>(*p.ads);
+    }
+
+    engine.Screens().LoadScreen(FirstScreen);
+    engine.Screens().ApplyPending(engine.ScreenRoot());
+    return ExitOk;
+}
+
+int App::Run(const std::string& script, std::ostream& out, std::ostream& err) {
+    Parts& p = *parts;
+    if (script.empty()) {
+        if (settings.headless) {
+            return ExitOk;
+        }
+        while (p.Frame({})) {
+        }
+        return ExitOk;
+    }
+
+    std::ifstream file;
+    std::istream* input = &std::cin;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            err << "letterpath: " << script << ": cannot open the script\n";
+            return ExitBadInput;
+        }
+        input = &file;
+    }
+    ScriptRunner runner(ScriptTargets{*p.engine, p, p.dump, p.prefs.get(), p.ads.get(), out});
+    const ScriptResult result = runner.Run(*input);
+    if (!result.Ok()) {
+        out.flush();
+        err << "letterpath: " << result.ErrorText() << "\n";
+        return ExitBadInput;
+    }
+    return ExitOk;
+}
+
+AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0) {
+    AppSettings settings;
+    settings.headless = options.headless;
+    settings.dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    settings.contentDir = options.contentDir.empty()
+                              ? DefaultContentDirectory(ExecutablePath(argv0))
+                              : options.contentDir;
+    if (options.seed) {
+        settings.seed = *options.seed;
+    } else {
+        settings.seed = static_cast<uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    settings.buildLanguage = options.buildLanguage;
+    settings.deviceLanguage = options.deviceLanguage;
+    return settings;
+}
+
+int RunLetterpath(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    const CommandLineResult parsed = ParseCommandLine(arguments);
+    if (!parsed.Ok()) {
+        err << "letterpath: " << parsed.error << "\n" << UsageText();
+        return ExitBadInput;
+    }
+    if (parsed.options.help) {
+        out << UsageText();
+        return ExitOk;
+    }
+
+    const AppSettings settings = ResolveSettings(parsed.options, argc > 0 ? argv[0] : nullptr);
+    LogDebug("random seed " + std::to_string(settings.seed));
+    try {
+        App app(settings);
+        const int started = app.Start(err);
+        if (started != ExitOk) {
+            return started;
+        }
+        return app.Run(parsed.options.script, out, err);
+    } catch (const LayoutError& error) {
+        err << "letterpath: " << error.what() << "\n";
+        return ExitBadInput;
+    } catch (const ContentError& error) {
+        err << "letterpath: " << error.what() << "\n";
+        return ExitBadInput;
+    } catch (const JsonError& error) {
+        err << "letterpath: " << error.what() << "\n";
+        return ExitBadInput;
+    } catch (const std::exception& error) {
+        err << "letterpath: error: " << error.what() << "\n";
+        return ExitFailure;
+    }
+}
+
+}  // namespace lp

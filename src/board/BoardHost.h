@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "board/GridLetter.h"
+#include "data/LevelRecords.h"
+#include "platform/Geometry.h"
+
+namespace lp {
+
+// The sounds the board asks for (the audio manager's effects of the same names).
+enum class BoardSound { ShowGrid, LinkRight, LinkWrong, LinkExtra, ExtraRepeat };
+
+// What CheckLinkWordFinish answers besides "a new level word".
+struct LinkWordFlags {
+    bool isExtra = false;
+    bool isExtraFull = false;
+    bool isExtraed = false;
+    bool finishgame = false;
+    bool finishcombo = false;
+};
+
+// Everything the board and the tracing controller need from the rest of the level screen: the
+// level in progress (state store), the level screen controller, the tutorial and the audio. The
+// game wires it to DataManager, GameController, the tutorial and AudioManager
+// (GameSceneBoardHost); tests give a fake.
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+
+    // State store.
+    virtual CurrentLevelData& CurrentLevel() = 0;
+    // Moves the prepared layout into the level's screen fields and prepares a new one.
+    virtual void RefreshLevelGrid() = 0;
+    // Saves the level in progress.
+    virtual void SaveCurrentLevel() = 0;
+
+    // Level screen controller.
+    virtual Color DefalutColor() const = 0;
+    virtual Color CurrentColor() const = 0;
+    // The colour of a found word by its saved colour index (WordColors).
+    virtual Color WordColor(int colorIndex) const = 0;
+    virtual bool IsGuide() const { return false; }
+    virtual void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) = 0;
+    virtual bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) = 0;
+    virtual void RefreshLinkColor() = 0;
+    virtual void PlayExtraValueAnimation(bool isExtraFull) = 0;
+    virtual void FinishGameEvent() = 0;
+    virtual void InitLevelDateInfo() = 0;
+    virtual void BottomPartAnimation() = 0;
+    // Restored Magic reveal: MagicWordnum and MagicWord of the level screen controller.
+    virtual void SetMagicWord(int magicWordnum, const std::string& magicWord) = 0;
+    // Canvas point the flying letters of an extra word go to (the extra-word button).
+    virtual std::optional<Vec2> ExtraLetterTarget() const { return std::nullopt; }
+    // Lights the small effect at the extra-word button when a flying letter arrives.
+    virtual void ExtraLetterArrived() {}
+
+    // Tutorial.
+    virtual void SetHandIsShow(bool /*show*/) {}
+    // The tutorial's follow-up after a found word.
+    virtual void GuideFollowUp() {}
+
+    // Audio.
+    virtual void PlaySound(BoardSound /*sound*/) {}
+};
+
+}  // namespace lp

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/LevelRecords.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+
+namespace lp {
+
+class AlphaGroup;
+class AnalyticsDispatch;
+class DataManager;
+class GridLetter;
+class ImageView;
+class Label;
+class Node;
+class RandomSource;
+
+// The trace as the linking part hands it over. It is shared so that "the same list object" can
+// be told apart from "a new list": the linking part makes a new list when a straight fill or a
+// backtrack changes the trace and extends its list in place during a detour walk; only cells
+// that were not in the list shown last time pulse.
+using LetterList = std::vector<GridLetter*>;
+using LetterListPtr = std::shared_ptr<LetterList>;
+
+// What the level screen's controller works with besides the layout. Every reference must
+// outlive the controller. Null analytics: events are only logged at debug level.
+struct GameServices {
+    DataManager* Data = nullptr;  // null: DataManager::instance
+    AnalyticsDispatch* Analytics = nullptr;
+    RandomSource* Random = nullptr;  // null: a clock-seeded source of its own
+};
+
+// The level screen's controller: fills the screen from the level in progress, runs the entry
+// sequence, shows the traced word and judges it on release. One per level screen, reached
+// through `instance`; attach it to the screen's root node (the GameScene layout).
+class GameController : public Component {
+public:
+    static GameController* instance;
+
+    explicit GameController(GameServices services = {});
+    ~GameController() override;
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    void Awake() override;  // binds the layout's elements, sets `instance`
+    void Start() override;  // the start sequence
+    void OnDestroy() override;
+
+    // --- Setup and entry ---
+    void InitSceneShow();
+    void InitLevelDateInfo();
+    void InitDropPartInfo();
+    void InitExtraInfo();
+    void ShowEnterGameAnimation();
+    void PlayGameAnimation();
+    // Called by the board when its letter-show has finished.
+    void BottomPartAnimation();
+    void ThemeImageRotate();
+
+    // --- Word outcome ---
+    void ShowLinkWord(const LetterListPtr& letters, bool isStart);
+    bool CheckLinkWordFinish(const LetterList& letters, bool& isExtra, bool& isExtraFull,
+                             bool& isExtraed, bool& finishgame, bool& finishcombo);
+    // The same judgement on a word already put together from the cells' letters.
+    bool CheckWordFinish(const std::string& word, bool& isExtra, bool& isExtraFull,
+                         bool& isExtraed, bool& finishgame, bool& finishcombo);
+    void RefreshLinkColor();
+    Color GetLinkColor(int32_t index) const;
+    Color GetCurrentWordColor() const;
+    // Colour of the cells of a word found earlier (restored on reopening, or completed by
+    // Magic): the theme's word colour for that index.
+    Color GetWordColor(int32_t index) const;
+    void ShowLinkPartRight();
+    void ShowLinkPartWrong();
+    bool ShowComboPart();
+    void HideComboPart();
+    void PlayExtraValueAnimation(bool isFull);
+    void ExtraFinishedAnimation();
+    void ExtraButtonMove();
+
+    // Level end: comes with the level-completion work; for now it logs that the level is
+    // complete.
+    void FinishGameEvent();
+
+    // --- State (reset with every level screen) ---
+    CurrentLevelData* LevelData = nullptr;  // the state store's current level
+    std::string MagicWord;
+    int32_t MagicWordnum = 0;
+    std::string BurshWord;
+    int32_t ComboNum = -2;
+    int32_t ColorIndex = 0;
+    std::vector<int32_t> UsedColorIndex;
+    Color CurrentColor;
+    Color DefalutColor = Color::FromRgb(0xFFF8EE);
+    LetterListPtr lastLetters;
+    bool lastIsFinish = true;
+    bool isGuide = false;
+    bool levelisOver = false;
+    bool returnclick = false;
+    bool cilcknext = false;
+    int32_t levelnum = 0;
+    std::function<void()> SliderEvent;
+
+    // --- Layout elements (bound in Awake; names as in content/layouts/GameScene.json) ---
+    Label* LevelText = nullptr;
+    Label* LevelTitleText = nullptr;
+    ImageView* TitleBack = nullptr;
+    Node* WordGridPart = nullptr;
+    Node* GuidePart = nullptr;
+    Node* ThemePanel = nullptr;
+    ImageView* ThemeImage = nullptr;
+    Node* ThemeEffect = nullptr;
+    Node* ThemeTips = nullptr;
+    Label* ThemeTipsText = nullptr;
+    ImageView* LinkWordPart = nullptr;
+    Label* LinkWordText = nullptr;
+    ImageView* ComboObject = nullptr;
+    Label* ComboText = nullptr;
+    Node* LeftEffect = nullptr;
+    ImageView* BurshWordPart = nullptr;
+    Label* BurshWordText = nullptr;
+    Node* BurshBackMask = nullptr;
+    Node* BurshImage = nullptr;
+    Node* BottomPart = nullptr;
+    std::vector<ImageView*> BottomButtons;  // extra, video, Brush, Magic, Refresh
+    Node* RefreshFree = nullptr;
+    Label* RefreshGold = nullptr;
+    Label* RefreshCount = nullptr;
+    Node* MagicFree = nullptr;
+    Label* MagicGold = nullptr;
+    Label* MagicCount = nullptr;
+    Node* BurshFree = nullptr;
+    Label* BurshGold = nullptr;
+    Label* BurshCount = nullptr;
+    Node* MagicEffect = nullptr;
+    Label* ExtraText = nullptr;
+    ImageView* ExtraImage = nullptr;
+    Node* ExtraFullEffect = nullptr;
+    Node* GoldPanel = nullptr;
+    Node* FinishPart = nullptr;
+    Node* GiftPanel = nullptr;
+    Node* ReturnButton = nullptr;
+    Node* ThemeButton = nullptr;
+    ImageView* BackImage = nullptr;
+
+private:
+    void BindElements();
+    DataManager& Data() const;
+    void LogLevelEvent(std::string_view name);
+    void SetBarWord(const std::string& upperWord);
+    void ShowEntryStep(int32_t level);
+    void OnTitleShown();
+
+    GameServices services;
+    std::unique_ptr<RandomSource> ownRandom;
+    Vec2 linkWordHome;
+    Vec2 comboHome;
+    Vec2 bottomHome;
+    Vec2 titleHome;
+    bool bound = false;
+};
+
+}  // namespace lp
