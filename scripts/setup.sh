@@ -9,6 +9,7 @@ Packages=(
   libfontconfig-dev libicu-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  python3
 )
 
 Missing=()

@@ -50,6 +50,9 @@ struct App::Parts : FrameDriver {
         }
         // Screens first (their components may still use the run-long managers and services),
         // then the managers, then the engine and the services.
+        if (context) {
+            context->layouts.SetScreenHook({});
+        }
         if (engine) {
             engine->MakeCurrent();
             for (Node* root : engine->Roots()) {

@@ -47,9 +47,9 @@ public:
     bool isMagic = false;
     bool isFinish = false;
     bool isGuide = false;
-    std::string Letter;   // exactly as stored (WordLetter); "" for an empty cell
-    int WordIndex = -1;   // index in its word's Letters; -1 when empty or never initialised
-    Vec2 LetterPos;       // column from the left, row from the bottom
+    std::string Letter;  // exactly as stored (WordLetter); "" for an empty cell
+    int WordIndex = -1;  // index in its word's Letters; -1 when empty or never initialised
+    Vec2 LetterPos;      // column from the left, row from the bottom
     // The placed-letter record shown. Kept as a copy: a re-layout replaces the level's letter
     // list while the cell still needs its old word.
     std::optional<LetterInfo> ThisInfo;
@@ -60,9 +60,10 @@ public:
     Sprite LetterSprite;               // the idle tile
     Label* LetterText = nullptr;       // "LetterText"
     std::array<Color, 2> TextColors{Color::FromRgb(0x3b3355), Color::FromRgb(0xffffff)};
-    std::array<ImageView*, 4> GridDirections{};  // "LeftTop", "RightTop", "LeftBottom", "RightBottom"
-    Node* RightEffect = nullptr;                 // "RightEffect"
-    Node* MagicEffect = nullptr;                 // "MagicEffect"
+    std::array<ImageView*, 4>
+        GridDirections{};         // "LeftTop", "RightTop", "LeftBottom", "RightBottom"
+    Node* RightEffect = nullptr;  // "RightEffect"
+    Node* MagicEffect = nullptr;  // "MagicEffect"
     float currentSize = 0.0f;
     bool normalLink = false;
 

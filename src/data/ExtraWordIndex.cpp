@@ -1,39 +1,84 @@
 #include "data/ExtraWordIndex.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/Text.h"
 
 namespace lp {
 
+namespace {
+
+// Locales whose upper-casing of plain ASCII letters differs from A-Z (i becomes İ) or that have
+// rules for i we leave to ICU.
+bool HasSpecialCaseRules(const std::string& localeName) {
+    const std::string language = localeName.substr(0, localeName.find_first_of("_-@"));
+    return language == "tr" || language == "az" || language == "lt";
+}
+
+// Appends the upper-cased word to `out`. Plain ASCII words skip ICU: for them every other
+// locale maps exactly a-z to A-Z.
+void AppendUpper(std::string_view word, const std::string& localeName, bool asciiFastPath,
+                 std::u16string& out) {
+    if (asciiFastPath &&
+        std::all_of(word.begin(), word.end(), [](char c) { return (c & 0x80) == 0; })) {
+        for (const char c : word) {
+            out += static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+        return;
+    }
+    out += ToUpper(ToUtf16(word), localeName);
+}
+
+// The first four letters packed so that comparing keys orders like comparing the words.
+uint64_t PrefixKey(std::u16string_view word) {
+    uint64_t key = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        key = (key << 16) | (i < word.size() ? word[i] : 0);
+    }
+    return key;
+}
+
+}  // namespace
+
 ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& words, const std::string& localeName)
     : locale(localeName) {
-    // Upper-case everything into one scratch buffer, sort word numbers by their text, then copy
-    // the distinct words in order into the final buffer: no allocation per word.
+    // Upper-case everything into one scratch buffer, sort word numbers by their text (a packed
+    // prefix settles most comparisons), then copy the distinct words in order into the final
+    // buffer: no allocation per word.
+    const bool asciiFastPath = !HasSpecialCaseRules(locale);
     std::u16string scratch;
     std::vector<uint32_t> starts;
     starts.reserve(words.size() + 1);
     for (const std::string& word : words) {
         starts.push_back(static_cast<uint32_t>(scratch.size()));
-        scratch += ToUpper(ToUtf16(word), locale);
+        AppendUpper(word, locale, asciiFastPath, scratch);
     }
     starts.push_back(static_cast<uint32_t>(scratch.size()));
     const auto scratchEntry = [&](uint32_t i) {
         return std::u16string_view(scratch).substr(starts[i], starts[i + 1] - starts[i]);
     };
 
-    std::vector<uint32_t> order(words.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return scratchEntry(a) < scratchEntry(b); });
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t word;
+    };
+    std::vector<Keyed> order(words.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = {PrefixKey(scratchEntry(i)), i};
+    }
+    std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        return scratchEntry(a.word) < scratchEntry(b.word);
+    });
 
     letters.reserve(scratch.size());
     offsets.reserve(words.size() + 1);
     offsets.push_back(0);
     std::u16string_view previous;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::u16string_view entry = scratchEntry(order[k]);
+        const std::u16string_view entry = scratchEntry(order[k].word);
         if (k > 0 && entry == previous) {
             continue;
         }

@@ -184,4 +184,48 @@ std::vector<LayoutProblem> CheckWordData(const WordData& data) {
     return problems;
 }
 
+std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t levelNumber) {
+    std::vector<LayoutProblem> problems;
+    if (level.GridSizeX <= 0 || level.GridSizeY <= 0 || level.GridSizeX > 64 ||
+        level.GridSizeY > 64) {
+        problems.push_back(LayoutProblem{levelNumber, std::nullopt, std::nullopt,
+                                         "the grid size " + std::to_string(level.GridSizeX) +
+                                             " x " + std::to_string(level.GridSizeY) +
+                                             " is not a board"});
+        return problems;
+    }
+    std::vector<bool> occupied(static_cast<std::size_t>(level.GridSizeX * level.GridSizeY));
+    for (const LetterInfo& letter : level.LettersInfo) {
+        if (letter.LetterPosX >= 0 && letter.LetterPosX < level.GridSizeX &&
+            letter.LetterPosY >= 0 && letter.LetterPosY < level.GridSizeY) {
+            occupied[static_cast<std::size_t>(letter.LetterPosY * level.GridSizeX +
+                                              letter.LetterPosX)] = true;
+        }
+    }
+    for (int32_t y = 0; y < level.GridSizeY; ++y) {
+        for (int32_t x = 0; x < level.GridSizeX; ++x) {
+            if (!occupied[static_cast<std::size_t>(y * level.GridSizeX + x)]) {
+                problems.push_back(LayoutProblem{levelNumber, x, y,
+                                                 "the cell is empty: an authored level fills "
+                                                 "its whole grid"});
+            }
+        }
+    }
+    return problems;
+}
+
+std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data) {
+    std::vector<LayoutProblem> problems;
+    for (std::size_t i = 0; i < data.LevelGrids.size(); ++i) {
+        const auto number = static_cast<int32_t>(i + 1);
+        auto invariants = CheckLevelLayout(data.LevelGrids[i], number);
+        auto holes = CheckLevelIsFull(data.LevelGrids[i], number);
+        problems.insert(problems.end(), std::make_move_iterator(invariants.begin()),
+                        std::make_move_iterator(invariants.end()));
+        problems.insert(problems.end(), std::make_move_iterator(holes.begin()),
+                        std::make_move_iterator(holes.end()));
+    }
+    return problems;
+}
+
 }  // namespace lp

@@ -40,4 +40,10 @@ std::vector<LayoutProblem> CheckLevelLayout(const LevelGrideInfo& level, int32_t
 // Every level of a list, numbered from 1 by position.
 std::vector<LayoutProblem> CheckWordData(const WordData& data);
 
+// An authored level fills its whole rectangle: one problem for every cell that no letter
+// occupies. (Generated layouts may leave cells empty, so this is a separate check.)
+std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t levelNumber);
+// The authored-list check: every invariant plus no empty cell, for every level of the list.
+std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data);
+
 }  // namespace lp

@@ -130,7 +130,7 @@ Layout::Layout(std::string layoutName, std::string fileName, Json doc,
     }
     for (const auto& [key, value] : document.items()) {
         if (key != "root" && key != "templates") {
-            throw LayoutError(file + ": unknown top-level member '" + key + "'");
+            throw LayoutError(file + ": unknown member '" + key + "'");
         }
     }
     auto templatesMember = document.find("templates");

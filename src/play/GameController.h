@@ -7,40 +7,33 @@
 #include <string_view>
 #include <vector>
 
+#include "board/BoardHost.h"
+#include "board/GridLetter.h"
 #include "data/LevelRecords.h"
-#include "platform/Component.h"
 #include "platform/Geometry.h"
+#include "screens/SceneBase.h"
 
 namespace lp {
 
-class AlphaGroup;
 class AnalyticsDispatch;
 class DataManager;
-class GridLetter;
 class ImageView;
 class Label;
 class Node;
 class RandomSource;
 
-// The trace as the linking part hands it over. It is shared so that "the same list object" can
-// be told apart from "a new list": the linking part makes a new list when a straight fill or a
-// backtrack changes the trace and extends its list in place during a detour walk; only cells
-// that were not in the list shown last time pulse.
-using LetterList = std::vector<GridLetter*>;
-using LetterListPtr = std::shared_ptr<LetterList>;
-
-// What the level screen's controller works with besides the layout. Every reference must
-// outlive the controller. Null analytics: events are only logged at debug level.
+// What the level screen's controller works with besides the layout. Every pointer must outlive
+// the controller.
 struct GameServices {
-    DataManager* Data = nullptr;  // null: DataManager::instance
-    AnalyticsDispatch* Analytics = nullptr;
-    RandomSource* Random = nullptr;  // null: a clock-seeded source of its own
+    DataManager* Data = nullptr;             // null: DataManager::instance
+    AnalyticsDispatch* Analytics = nullptr;  // null: SceneServices::Current().Analytics
+    RandomSource* Random = nullptr;          // null: a clock-seeded source of its own
 };
 
 // The level screen's controller: fills the screen from the level in progress, runs the entry
 // sequence, shows the traced word and judges it on release. One per level screen, reached
 // through `instance`; attach it to the screen's root node (the GameScene layout).
-class GameController : public Component {
+class GameController : public SceneBase {
 public:
     static GameController* instance;
 
@@ -65,12 +58,12 @@ public:
     void ThemeImageRotate();
 
     // --- Word outcome ---
-    void ShowLinkWord(const LetterListPtr& letters, bool isStart);
-    bool CheckLinkWordFinish(const LetterList& letters, bool& isExtra, bool& isExtraFull,
-                             bool& isExtraed, bool& finishgame, bool& finishcombo);
-    // The same judgement on a word already put together from the cells' letters.
-    bool CheckWordFinish(const std::string& word, bool& isExtra, bool& isExtraFull,
-                         bool& isExtraed, bool& finishgame, bool& finishcombo);
+    // The trace's list object is kept (not copied) as lastLetters: cells already in it when the
+    // trace is shown again do not pulse.
+    void ShowLinkWord(const SharedLinkLetters& letters, bool isStart);
+    bool CheckLinkWordFinish(const LinkLetterList& letters, LinkWordFlags& flags);
+    // The same judgement on the word put together from the cells' letters.
+    bool CheckWordFinish(const std::string& word, LinkWordFlags& flags);
     void RefreshLinkColor();
     Color GetLinkColor(int32_t index) const;
     Color GetCurrentWordColor() const;
@@ -99,7 +92,7 @@ public:
     std::vector<int32_t> UsedColorIndex;
     Color CurrentColor;
     Color DefalutColor = Color::FromRgb(0xFFF8EE);
-    LetterListPtr lastLetters;
+    SharedLinkLetters lastLetters;
     bool lastIsFinish = true;
     bool isGuide = false;
     bool levelisOver = false;
@@ -146,9 +139,9 @@ public:
     Node* GoldPanel = nullptr;
     Node* FinishPart = nullptr;
     Node* GiftPanel = nullptr;
-    Node* ReturnButton = nullptr;
-    Node* ThemeButton = nullptr;
-    ImageView* BackImage = nullptr;
+
+protected:
+    bool HasOwnSteps() const override { return true; }
 
 private:
     void BindElements();

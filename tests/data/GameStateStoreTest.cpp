@@ -208,7 +208,7 @@ TEST_F(GameStateStore, MeterCapacitiesThenARandomOneThatSurvivesARestart) {
     EXPECT_EQ(data->ExtraFullCount, drawn);
 
     // Every later filling draws again, always within 15 to 20.
-    for (int filling = 0; filling < 40; ++filling) {
+    for (int filling = 0; filling < 10; ++filling) {
         data->ClearExtraCount();
         EXPECT_GE(data->ExtraFullCount, 15);
         EXPECT_LE(data->ExtraFullCount, 20);

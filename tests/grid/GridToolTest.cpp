@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "data/LayoutCheck.h"
 #include "data/LevelRecordsJson.h"
@@ -83,30 +84,60 @@ TEST_F(GridTool, GenerateIsRepeatableAndEveryLineIsALayoutOrNull) {
 }
 
 TEST_F(GridTool, ValidateNamesLevelAndCellAndSetsTheExitStatus) {
-    const ToolRun generated = Tool("generate --seed 3 --count 2 CAT DOG EMU");
-    ASSERT_EQ(generated.status, 0);
+    // Two authored levels (they fill their grids), then one fault at a time in the second.
     WordData data;
-    std::istringstream lines(generated.out);
-    for (std::string line; std::getline(lines, line);) {
-        ASSERT_NE(line, "null");
+    for (const char* seed : {"3", "4"}) {
+        const ToolRun authored = Tool(std::string("author --seed ") + seed + " CAT DOG EMU");
+        ASSERT_EQ(authored.status, 0) << authored.out;
         data.LevelGrids.emplace_back();
-        FromJson(Json::parse(line), data.LevelGrids.back());
+        FromJson(Json::parse(authored.out), data.LevelGrids.back());
     }
     const auto good = directory / "good.json";
     WriteWordDataFile(good, data);
     const ToolRun ok = Tool("validate '" + good.string() + "'");
     EXPECT_EQ(ok.status, 0) << ok.out;
 
-    LetterInfo& moved = data.LevelGrids[1].LettersInfo[0];
-    moved.LetterPosX = 40;
-    const auto bad = directory / "bad.json";
-    WriteWordDataFile(bad, data);
-    const ToolRun failed = Tool("validate '" + good.string() + "' '" + bad.string() + "'");
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.out.find(bad.string() + ": level 2, cell (40, " +
-                              std::to_string(moved.LetterPosY) + "): LettersInfo entry 1"),
-              std::string::npos)
-        << failed.out;
+    struct Fault {
+        const char* name;
+        void (*apply)(LevelGrideInfo&);
+        const char* expected;  // what the report must say about level 2
+    };
+    const Fault faults[] = {
+        {"outside the grid", [](LevelGrideInfo& level) { level.LettersInfo[0].LetterPosX = 40; },
+         "level 2, cell (40, "},
+        {"hole: a column no letter fills", [](LevelGrideInfo& level) { level.GridSizeX += 1; },
+         "cell is empty"},
+        {"shared cell",
+         [](LevelGrideInfo& level) {
+             for (LetterInfo* letter : {&level.WordsInfo[2].Letters[2], &level.LettersInfo[8]}) {
+                 letter->LetterPosX = level.LettersInfo[0].LetterPosX;
+                 letter->LetterPosY = level.LettersInfo[0].LetterPosY;
+             }
+         },
+         "level 2, cell ("},
+        {"broken path",
+         [](LevelGrideInfo& level) {
+             std::swap(level.WordsInfo[0].Letters[0].LetterPosX,
+                       level.WordsInfo[1].Letters[2].LetterPosX);
+             std::swap(level.WordsInfo[0].Letters[0].LetterPosY,
+                       level.WordsInfo[1].Letters[2].LetterPosY);
+         },
+         "level 2, cell ("},
+    };
+    for (const Fault& fault : faults) {
+        WordData broken = data;
+        fault.apply(broken.LevelGrids[1]);
+        const auto bad = directory / "bad.json";
+        WriteWordDataFile(bad, broken);
+        const ToolRun failed = Tool("validate '" + good.string() + "' '" + bad.string() + "'");
+        EXPECT_EQ(failed.status, 1) << fault.name << "\n" << failed.out;
+        EXPECT_NE(failed.out.find(bad.string() + ": level 2"), std::string::npos)
+            << fault.name << "\n"
+            << failed.out;
+        EXPECT_NE(failed.out.find(fault.expected), std::string::npos) << fault.name << "\n"
+                                                                      << failed.out;
+        EXPECT_EQ(failed.out.find(good.string() + ": level"), std::string::npos) << failed.out;
+    }
 
     const ToolRun missing = Tool("validate '" + (directory / "none.json").string() + "'");
     EXPECT_EQ(missing.status, 1);

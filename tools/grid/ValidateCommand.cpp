@@ -7,7 +7,8 @@
 
 namespace lp::gridtool {
 
-// Checks every level of each level list file against the layout invariants and prints each
+// Checks every level of each level list file against the layout invariants, and that each
+// authored level fills its whole grid, and prints each
 // problem as "FILE: level N, cell (x, y): ...". Exit status 1 when any problem is found or a
 // file cannot be read, 2 for a usage error.
 int RunValidate(const Arguments& args) {
@@ -25,7 +26,7 @@ int RunValidate(const Arguments& args) {
             anyProblem = true;
             continue;
         }
-        const auto problems = CheckWordData(data);
+        const auto problems = CheckAuthoredWordData(data);
         for (const LayoutProblem& problem : problems) {
             std::fprintf(stdout, "%s: %s\n", file.c_str(), problem.ToString().c_str());
         }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "board/BoardHost.h"
+#include "board/GridLetter.h"
+#include "data/LevelRecords.h"
+#include "platform/Canvas.h"
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+#include "platform/Routine.h"
+
+namespace lp {
+
+class GridController;
+class HitBox;
+
+// Finish sprite index for a cell of a found word from which of its four side neighbours belong
+// to the word (0..14, the order of LinkController::LetterFinishSprites).
+int FinishSpriteIndex(bool up, bool left, bool right, bool down);
+// Corner piece of a cell of a found word from its eight neighbours (first match wins).
+GridDirection FinishCorner(bool up, bool down, bool left, bool right, bool upLeft, bool upRight,
+                           bool downLeft, bool downRight);
+
+// Turns the player's drag over the board into a trace and judges it on release. Lives on a node
+// of the level screen beside the board.
+class LinkController : public Component {
+public:
+    static LinkController* instance;
+
+    LinkController();
+    ~LinkController() override;
+
+    std::array<Sprite, 15> LetterFinishSprites{};  // procedural when left empty
+    bool IsLinkingWord = false;
+    Vec2 TouchPos;
+    Vec2 MousePos;
+    Vec2 MouseHitPos;
+    std::vector<HitBox*> HitObjects;
+    SharedLinkLetters LinkLetters = std::make_shared<LinkLetterList>();
+    int addnum = 0;
+
+    GridController* board = nullptr;  // GridController::instance when null
+    BoardHost* host = nullptr;        // the board's host when null
+
+    void Start() override;
+    void Update(float dt) override;
+
+    bool AddSelectedLetter(GridLetter* letter);
+    bool LetterXMinus(GridLetter* current, GridLetter* target, const SharedLinkLetters& letters,
+                      SharedLinkLetters& outLetters);
+    bool LetterYAdd(GridLetter* current, GridLetter* target, const SharedLinkLetters& letters,
+                    SharedLinkLetters& outLetters);
+    bool LetterXAdd(GridLetter* current, GridLetter* target, const SharedLinkLetters& letters,
+                    SharedLinkLetters& outLetters);
+    bool LetterYMinus(GridLetter* current, GridLetter* target, const SharedLinkLetters& letters,
+                      SharedLinkLetters& outLetters);
+    void CheckLinkWordIsTrue();
+    Routine LinkWordWrongEvent(SharedLinkLetters letters, int index);
+    void GameFinidhEvent();
+    void SetLetterFinishState(const std::vector<GridLetter*>& letters);
+    void SetLetterFinishState(const std::vector<LetterInfo>& infos, Color color);
+    Sprite GetFinishSprite(const GridLetter& letter, const std::vector<GridLetter*>& letters,
+                           GridDirection& dir) const;
+    static bool ThePositionIsHave(Vec2 pos, const std::vector<GridLetter*>& letters);
+
+private:
+    GridController* Board() const;
+    BoardHost* Host() const;
+    void DrawAllNormal();
+    bool Step(int direction, GridLetter* current, GridLetter* target,
+              const SharedLinkLetters& letters, SharedLinkLetters& outLetters);
+    bool StepToward(GridLetter* from, GridLetter* target, const SharedLinkLetters& letters,
+                    SharedLinkLetters& outLetters);
+};
+
+}  // namespace lp
