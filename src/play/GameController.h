@@ -10,6 +10,7 @@
 #include "board/BoardHost.h"
 #include "board/GridLetter.h"
 #include "data/LevelRecords.h"
+#include "platform/Analytics.h"
 #include "platform/Geometry.h"
 #include "screens/SceneBase.h"
 
@@ -78,6 +79,14 @@ public:
     void ExtraFinishedAnimation();
     void ExtraButtonMove();
 
+    // The tutorial's steps ("L1W1", "L1W2", "L1W3", "L2", "L4W1", "L5Refresh", "L7Magic",
+    // "L10Brush", "Extra"), with the placed word the step is about when it has one. Until a
+    // tutorial is attached the steps are skipped: isGuide stays false and the once-only
+    // first-use flags are not spent.
+    std::function<void(std::string_view step, const WordInfo* word)> ShowGuideStep;
+    // Opens the rating panel (comes with the settings and rating panels).
+    std::function<void()> OpenRatePanel;
+
     // Level end: comes with the level-completion work; for now it logs that the level is
     // complete.
     void FinishGameEvent();
@@ -104,7 +113,7 @@ public:
     // --- Layout elements (bound in Awake; names as in content/layouts/GameScene.json) ---
     Label* LevelText = nullptr;
     Label* LevelTitleText = nullptr;
-    ImageView* TitleBack = nullptr;
+    Node* TitleBack = nullptr;  // Image
     Node* WordGridPart = nullptr;
     Node* GuidePart = nullptr;
     Node* ThemePanel = nullptr;
@@ -112,24 +121,24 @@ public:
     Node* ThemeEffect = nullptr;
     Node* ThemeTips = nullptr;
     Label* ThemeTipsText = nullptr;
-    ImageView* LinkWordPart = nullptr;
+    Node* LinkWordPart = nullptr;  // the traced-word bar (Image + AlphaGroup)
     Label* LinkWordText = nullptr;
-    ImageView* ComboObject = nullptr;
+    Node* ComboObject = nullptr;  // the combo banner (Image + AlphaGroup)
     Label* ComboText = nullptr;
     Node* LeftEffect = nullptr;
-    ImageView* BurshWordPart = nullptr;
+    Node* BurshWordPart = nullptr;
     Label* BurshWordText = nullptr;
     Node* BurshBackMask = nullptr;
     Node* BurshImage = nullptr;
     Node* BottomPart = nullptr;
     std::vector<ImageView*> BottomButtons;  // extra, video, Brush, Magic, Refresh
-    Node* RefreshFree = nullptr;
+    Label* RefreshFree = nullptr;
     Label* RefreshGold = nullptr;
     Label* RefreshCount = nullptr;
-    Node* MagicFree = nullptr;
+    Label* MagicFree = nullptr;
     Label* MagicGold = nullptr;
     Label* MagicCount = nullptr;
-    Node* BurshFree = nullptr;
+    Label* BurshFree = nullptr;
     Label* BurshGold = nullptr;
     Label* BurshCount = nullptr;
     Node* MagicEffect = nullptr;
@@ -146,18 +155,19 @@ protected:
 private:
     void BindElements();
     DataManager& Data() const;
+    RandomSource& Random();
     void LogLevelEvent(std::string_view name);
+    void LogEvent(std::string_view name, AnalyticsFields fields);
     void SetBarWord(const std::string& upperWord);
+    void SetBoardInput(bool on);
     void ShowEntryStep(int32_t level);
-    void OnTitleShown();
+    void RefreshHead();
 
     GameServices services;
     std::unique_ptr<RandomSource> ownRandom;
     Vec2 linkWordHome;
     Vec2 comboHome;
     Vec2 bottomHome;
-    Vec2 titleHome;
-    bool bound = false;
 };
 
 }  // namespace lp

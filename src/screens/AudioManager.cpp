@@ -190,7 +190,8 @@ void AudioManager::PlayAudioEffect(AudioEffect audioEffect) {
 void AudioManager::PlayLetterEffect(int nWordLength) {
     bool sounded = false;
     if (nWordLength >= 1 && !LetterClip.empty()) {
-        const size_t index = static_cast<size_t>(std::min<int>(nWordLength, static_cast<int>(LetterClip.size())) - 1);
+        const size_t index = static_cast<size_t>(
+            std::min<int>(nWordLength, static_cast<int>(LetterClip.size())) - 1);
         sounded = PlayClip(LetterClip[index]);
     }
     requests.push_back({"letter", nWordLength, sounded});
@@ -199,7 +200,8 @@ void AudioManager::PlayLetterEffect(int nWordLength) {
 void AudioManager::PlayComboEffect(int nComboNum) {
     bool sounded = false;
     if (nComboNum >= 1 && !ComboClip.empty()) {
-        const size_t index = static_cast<size_t>(std::min<int>(nComboNum, static_cast<int>(ComboClip.size())) - 1);
+        const size_t index =
+            static_cast<size_t>(std::min<int>(nComboNum, static_cast<int>(ComboClip.size())) - 1);
         sounded = PlayClip(ComboClip[index]);
     }
     requests.push_back({"combo", nComboNum, sounded});

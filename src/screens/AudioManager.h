@@ -50,7 +50,8 @@ public:
     AudioManager();
     // Plays through audio, reads the switches from prefs and clips from soundsFolder. Becomes
     // `instance` unless one is already live.
-    AudioManager(PreferenceStore& prefs, AudioSystem& audio, const std::filesystem::path& soundsFolder);
+    AudioManager(PreferenceStore& prefs, AudioSystem& audio,
+                 const std::filesystem::path& soundsFolder);
     ~AudioManager();
     AudioManager(const AudioManager&) = delete;
     AudioManager& operator=(const AudioManager&) = delete;
