@@ -8,8 +8,9 @@
 #include "app/AdStandIn.h"
 #include "app/DataDirectory.h"
 #include "app/DumpSources.h"
-#include "app/PlaceholderScreens.h"
+#include "app/ProceduralSprites.h"
 #include "app/ScreenSetups.h"
+#include "screens/ScreenRegistration.h"
 #include "app/ScriptRunner.h"
 #include "data/ContentLoader.h"
 #include "platform/Backend.h"
@@ -29,6 +30,8 @@
 #include "platform/UiInput.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
+#include "play/GameScreen.h"
+#include "screens/ScreenRegistration.h"
 
 namespace lp {
 
@@ -96,8 +99,8 @@ struct App::Parts : FrameDriver {
             device->SetScreenSize(size);
         }
         const auto now = std::chrono::steady_clock::now();
-        const float delta =
-            lastFrame ? std::chrono::duration<float>(now - *lastFrame).count() : HeadlessFrameSeconds;
+        const float delta = lastFrame ? std::chrono::duration<float>(now - *lastFrame).count()
+                                      : HeadlessFrameSeconds;
         lastFrame = now;
         Canvas& canvas = backend->BeginFrame();
         engine->RunFrame(delta, events, &canvas);
@@ -193,13 +196,13 @@ int App::Start(std::ostream& err) {
     p.device = std::make_unique<LocalDevice>(deviceSettings);
     SetDeviceLocale(LocaleForLanguageName(p.device->SystemLanguageName()));
 
-    p.engine = std::make_unique<Engine>(
-        settings.headless ? WallClock::Virtual(std::chrono::system_clock::now())
-                          : WallClock::System());
+    p.engine = std::make_unique<Engine>(settings.headless
+                                            ? WallClock::Virtual(std::chrono::system_clock::now())
+                                            : WallClock::System());
     Engine& engine = *p.engine;
     const auto gameTime = [&engine] { return engine.Clock().time; };
-    p.audio = settings.headless ? std::make_unique<RecordingAudio>(gameTime)
-                                : OpenSdlAudio(gameTime);
+    p.audio =
+        settings.headless ? std::make_unique<RecordingAudio>(gameTime) : OpenSdlAudio(gameTime);
     p.ads = std::make_unique<SimulatedAdNetwork>(settings.dataDir, p.mainThread);
     // Cloud time stamps follow the game's wall clock, so `days N` moves them too (main thread).
     p.cloud = std::make_unique<LocalCloud>(settings.dataDir, p.mainThread, [&engine] {
@@ -217,6 +220,10 @@ int App::Start(std::ostream& err) {
     // Sprites first: layouts name them and are checked against them when parsed.
     SpriteRegistry& sprites = SpriteRegistry::Instance();
     RegisterProceduralSprites(sprites, ImageLibrary::Instance());
+    RegisterScreenSprites(sprites, ImageLibrary::Instance());
+    // The screens' controllers, and the sprites of their look.
+    RegisterStartScreen(p.screens, sprites, ImageLibrary::Instance());
+    RegisterGameScreen(p.screens);
     const std::filesystem::path spriteFolder = settings.contentDir / "sprites";
     if (std::filesystem::is_directory(spriteFolder, ec)) {
         std::vector<std::string> spriteErrors;
@@ -232,10 +239,8 @@ int App::Start(std::ostream& err) {
     layouts.LoadAll();  // bad content stops here, naming the file and the node
     layouts.Get(FirstScreen);
 
-    RegisterPlaceholderScreens(p.screens);
-    layouts.SetScreenHook([&p](std::string_view name, Node& tree) {
-        p.screens.Run(name, tree, *p.context);
-    });
+    layouts.SetScreenHook(
+        [&p](std::string_view name, Node& tree) { p.screens.Run(name, tree, *p.context); });
     engine.Screens().SetLoader(layouts.ScreenLoader());
 
     Node& uiInput = engine.PersistentRoot().CreateChild("UiInput");
@@ -290,8 +295,8 @@ AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0
     if (options.seed) {
         settings.seed = *options.seed;
     } else {
-        settings.seed = static_cast<uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count());
+        settings.seed =
+            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     }
     settings.buildLanguage = options.buildLanguage;
     settings.deviceLanguage = options.deviceLanguage;

@@ -11,7 +11,7 @@ namespace lp {
 
 // Exit statuses of the program.
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // the run could not start (no window, store locked, ...)
+inline constexpr int ExitFailure = 1;   // the run could not start (no window, store locked, ...)
 inline constexpr int ExitBadInput = 2;  // bad command line, content or script
 
 // The program: sets up the engine, the services and the first screen from the settings, then

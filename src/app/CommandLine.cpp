@@ -72,9 +72,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
                             name == "--build-language" || name == "--device-language" ||
                             name == "--script";
         if (!flag && !valued) {
-            return fail(argument.starts_with("-") ? "unknown option '" + std::string(argument) + "'"
-                                                  : "unexpected argument '" +
-                                                        std::string(argument) + "'");
+            return fail(argument.starts_with("-")
+                            ? "unknown option '" + std::string(argument) + "'"
+                            : "unexpected argument '" + std::string(argument) + "'");
         }
         if (!seen.insert(std::string(name)).second) {
             return fail("option '" + std::string(name) + "' given twice");

@@ -61,10 +61,9 @@ struct Quit {};
 }  // namespace script
 
 using ScriptCommand =
-    std::variant<script::Wait, script::WaitInput, script::Trace, script::Press,
-                 script::PointerDown, script::PointerMove, script::PointerUp, script::AdAvailable,
-                 script::AdFinish, script::AdClose, script::Days, script::Dump,
-                 script::Screenshot, script::Quit>;
+    std::variant<script::Wait, script::WaitInput, script::Trace, script::Press, script::PointerDown,
+                 script::PointerMove, script::PointerUp, script::AdAvailable, script::AdFinish,
+                 script::AdClose, script::Days, script::Dump, script::Screenshot, script::Quit>;
 
 // Parses one line: nothing for a blank or comment-only line ("#" starts a comment anywhere).
 // A trailing "\r" is ignored. Throws ScriptError with a message that names the problem.

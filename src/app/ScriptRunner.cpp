@@ -258,8 +258,8 @@ bool ScriptRunner::Press(const script::Press& command) {
 
 bool ScriptRunner::Pointer(PointerEvent::Type type, Vec2 position) {
     pointerPosition = position;
-    pointerDown = type == PointerEvent::Type::Down ||
-                  (type == PointerEvent::Type::Move && pointerDown);
+    pointerDown =
+        type == PointerEvent::Type::Down || (type == PointerEvent::Type::Move && pointerDown);
     return Frame({PointerEvent{type, position}});
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int SpritePixels = 128;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Signed distance to a rectangle [x0,x1] x [y0,y1] whose corners have their own radii
 // (radius order: top-left, top-right, bottom-left, bottom-right; y grows downwards).
@@ -41,9 +43,9 @@ std::unique_ptr<Image> MakeBandImage(bool up, bool left, bool right, bool down) 
     const float x1 = right ? n + 2.0f : n - inset;
     const float y0 = up ? -2.0f : inset;
     const float y1 = down ? n + 2.0f : n - inset;
-    const std::array<float, 4> radii{(!up && !left) ? radius : 0.0f, (!up && !right) ? radius : 0.0f,
-                                     (!down && !left) ? radius : 0.0f,
-                                     (!down && !right) ? radius : 0.0f};
+    const std::array<float, 4> radii{
+        (!up && !left) ? radius : 0.0f, (!up && !right) ? radius : 0.0f,
+        (!down && !left) ? radius : 0.0f, (!down && !right) ? radius : 0.0f};
     return MakeImage(SpritePixels, SpritePixels, [&](float x, float y) {
         const float d = RoundedRectDistance(x, y, x0, y0, x1, y1, radii);
         const float alpha = Clamp01(0.5f - d);
@@ -61,8 +63,10 @@ std::unique_ptr<Image> MakeTileImage() {
     const float radius = 0.2f * n;
     const std::array<float, 4> radii{radius, radius, radius, radius};
     return MakeImage(SpritePixels, SpritePixels, [&](float x, float y) {
-        const float body = RoundedRectDistance(x, y, inset, inset, n - inset, n - inset - 7.0f, radii);
-        const float lip = RoundedRectDistance(x, y, inset, inset + 7.0f, n - inset, n - inset, radii);
+        const float body =
+            RoundedRectDistance(x, y, inset, inset, n - inset, n - inset - 7.0f, radii);
+        const float lip =
+            RoundedRectDistance(x, y, inset, inset + 7.0f, n - inset, n - inset, radii);
         const float bodyAlpha = Clamp01(0.5f - body);
         const float lipAlpha = Clamp01(0.5f - lip);
         const float t = y / n;
@@ -72,8 +76,8 @@ std::unique_ptr<Image> MakeTileImage() {
         if (alpha <= 0.0f) {
             return Color{1.0f, 1.0f, 1.0f, 0.0f};
         }
-        const float shade = (face * bodyAlpha + lipShade * lipAlpha * (1.0f - bodyAlpha)) /
-                            std::max(alpha, 1e-4f);
+        const float shade =
+            (face * bodyAlpha + lipShade * lipAlpha * (1.0f - bodyAlpha)) / std::max(alpha, 1e-4f);
         return Color{shade, shade, shade, alpha};
     });
 }
@@ -113,8 +117,9 @@ BoardSprites MakeSprites(ImageLibrary& images) {
         {false, true, false, true},  {true, true, false, false},  {true, true, true, true},
     };
     for (size_t i = 0; i < 15; ++i) {
-        sprites.FinishSprites[i] = add("Finish" + std::to_string(i),
-                                       MakeBandImage(Sides[i][0], Sides[i][1], Sides[i][2], Sides[i][3]));
+        sprites.FinishSprites[i] =
+            add("Finish" + std::to_string(i),
+                MakeBandImage(Sides[i][0], Sides[i][1], Sides[i][2], Sides[i][3]));
     }
     sprites.CornerPiece = add("CornerPiece", MakeCornerImage());
     sprites.Glow = add("Glow", MakeSoftCircleImage(SpritePixels, Color{1, 1, 1, 1}, 0.8f));
@@ -128,6 +133,8 @@ const BoardSprites& GetBoardSprites(ImageLibrary& images) {
     return sprites;
 }
 
-const BoardSprites& GetBoardSprites() { return GetBoardSprites(ImageLibrary::Instance()); }
+const BoardSprites& GetBoardSprites() {
+    return GetBoardSprites(ImageLibrary::Instance());
+}
 
 }  // namespace lp

@@ -15,6 +15,7 @@
 #include "data/DropKind.h"
 #include "data/Languages.h"
 #include "data/LevelRecords.h"
+#include "platform/Json.h"
 
 namespace lp {
 
@@ -29,8 +30,8 @@ class WordGrid;
 // Lays a level's words out afresh; nothing when it gives up.
 using LayoutBuilder =
     std::function<std::optional<LevelGrideInfo>(const std::vector<std::string>& words)>;
-// The current wall-clock time (the runner's `days N` moves it).
-using WallClock = std::function<std::chrono::system_clock::time_point()>;
+// The current wall-clock time; the app passes its WallClock (the runner's `days N` moves it).
+using WallTimeSource = std::function<std::chrono::system_clock::time_point()>;
 
 // What the game state store works with. Every reference must outlive the DataManager.
 struct DataManagerServices {
@@ -43,7 +44,7 @@ struct DataManagerServices {
     // Empty: the grid builder (WordGrid) with `Random`.
     LayoutBuilder BuildLayout = {};
     // Empty: the system clock.
-    WallClock Now = {};
+    WallTimeSource Now = {};
     // Called after the first InitGameInfo of OnFirstActive with "level number <= 15".
     std::function<void(bool isEarlyPlayer)> StartServices = {};
 };
@@ -132,6 +133,8 @@ public:
     void ClearMagicLetterDrop();
     void UseHintWordDrop(std::string_view hintWord);
     static std::pair<float, float> GetLetterPosition(const LetterInfo& letter);
+    // The level in progress in its saved JSON form, null before one exists (for `dump`).
+    Json CurrentLevelJson() const;
 
     // The current language's level list and dictionary (empty until InitGameInfo).
     const WordData& GetWordData() const;

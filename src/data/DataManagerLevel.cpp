@@ -233,6 +233,10 @@ void DataManager::UseHintWordDrop(std::string_view hintWord) {
     SetCurrentWordData();
 }
 
+Json DataManager::CurrentLevelJson() const {
+    return CurrentLevel.LevelInfo ? ToJson(CurrentLevel) : Json(nullptr);
+}
+
 std::pair<float, float> DataManager::GetLetterPosition(const LetterInfo& letter) {
     return {static_cast<float>(letter.LetterPosX), static_cast<float>(letter.LetterPosY)};
 }

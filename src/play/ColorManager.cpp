@@ -12,11 +12,22 @@ ColorManager& ColorManager::Current() {
     if (instance != nullptr) {
         return *instance;
     }
-    static ColorManager defaults;
+    static ColorManager defaults{Unregistered{}};
     return defaults;
 }
 
+ColorManager::ColorManager(Unregistered) {
+    FillDefaults();
+}
+
 ColorManager::ColorManager() {
+    FillDefaults();
+    if (instance == nullptr) {
+        instance = this;
+    }
+}
+
+void ColorManager::FillDefaults() {
     // Bright, clearly distinct hues that all carry white letters.
     LinkColors = {Color::FromRgb(0xF26B5B), Color::FromRgb(0x4FA3E0), Color::FromRgb(0x5CC27A),
                   Color::FromRgb(0xF5A623), Color::FromRgb(0xA77BDB), Color::FromRgb(0x33BFB4),
@@ -29,9 +40,6 @@ ColorManager::ColorManager() {
                    Color::FromRgb(0xF0506E), Color::FromRgb(0xD0479B), Color::FromRgb(0xA34FD6),
                    Color::FromRgb(0x6B5BE6), Color::FromRgb(0x3D7BEA)};
     SystemColor = Color{1.0f, 0.62f, 0.18f, 1.0f};
-    if (instance == nullptr) {
-        instance = this;
-    }
 }
 
 ColorManager::~ColorManager() {

@@ -33,6 +33,11 @@ public:
     std::vector<Color> ComboColors;
     std::vector<std::string> CombomTexts;
     Color SystemColor;
+
+private:
+    struct Unregistered {};
+    explicit ColorManager(Unregistered);
+    void FillDefaults();
 };
 
 // Splits text at every ";" (empty entries are kept, a trailing ";" adds none).

@@ -168,6 +168,7 @@ private:
     Vec2 linkWordHome;
     Vec2 comboHome;
     Vec2 bottomHome;
+    bool bound = false;
 };
 
 }  // namespace lp

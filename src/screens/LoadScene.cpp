@@ -8,7 +8,6 @@
 #include "data/LanguageManager.h"
 #include "platform/Bind.h"
 #include "platform/Button.h"
-#include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -17,40 +16,11 @@
 #include "screens/AudioManager.h"
 #include "screens/Look.h"
 #include "screens/SceneServices.h"
+#include "screens/ScreenMotion.h"
 
 namespace lp {
 
 namespace {
-
-struct ScaleStep {
-    float To;
-    float Seconds;
-};
-
-// Plays scale tweens one after the other on node, then done.
-void PlayScaleSteps(NodeRef node, std::vector<ScaleStep> steps, size_t index,
-                    std::function<void()> done) {
-    if (!node) {
-        return;
-    }
-    if (index >= steps.size()) {
-        if (done) {
-            done();
-        }
-        return;
-    }
-    const ScaleStep step = steps[index];
-    Engine::Current()
-        .Tweens()
-        .ScaleTo(*node, step.To, step.Seconds)
-        .OnComplete([node, steps = std::move(steps), index, done = std::move(done)]() mutable {
-            PlayScaleSteps(node, std::move(steps), index + 1, std::move(done));
-        });
-}
-
-void PlayScaleSteps(Node& node, std::vector<ScaleStep> steps, std::function<void()> done = {}) {
-    PlayScaleSteps(NodeRef(node), std::move(steps), 0, std::move(done));
-}
 
 int32_t CurrentLevelNumber() {
     return DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : 1;
@@ -173,15 +143,14 @@ void LoadScene::InitSceneShow() {
 }
 
 void LoadScene::ShowSceneAnimation() {
-    TweenManager& tweens = Engine::Current().Tweens();
     DataManager* data = DataManager::instance;
     if (data != nullptr && !data->isEnterGame) {
         Node& setting = *SettingButton;
         const Vec2 place = setting.localPosition;
         setting.localPosition.x -= 100.0f;
-        tweens.LocalMoveTo(setting, place, 0.3f);
+        PlayLocalMove(setting, place, 0.3f);
         ThemeButton->scale = Vec2{0.0f, 0.0f};
-        tweens.ScaleTo(*ThemeButton, 1.0f, 0.3f);
+        PlayScaleSteps(*ThemeButton, {{1.0f, 0.3f}});
         if (IsLastLevel()) {
             if (const AllTextData* texts = Texts()) {
                 ShowTips(texts->Game_LastLevel);
@@ -229,15 +198,14 @@ void LoadScene::OnStartButtonClick() {
         return;
     }
     isCanClick = false;
-    TweenManager& tweens = Engine::Current().Tweens();
     Node& setting = *SettingButton;
-    tweens.LocalMoveTo(setting, setting.localPosition - Vec2{100.0f, 0.0f}, 0.3f)
-        .OnComplete([setting = NodeRef(setting)] {
-            if (setting) {
-                Engine::Current().Tweens().ScaleTo(*setting, 1.0f, 0.2f);
-            }
-        });
-    tweens.ScaleTo(*ThemeButton, 0.0f, 0.3f);
+    PlayLocalMove(setting, setting.localPosition - Vec2{100.0f, 0.0f}, 0.3f,
+                  [setting = NodeRef(setting)] {
+                      if (setting) {
+                          PlayScaleSteps(*setting, {{1.0f, 0.2f}});
+                      }
+                  });
+    PlayScaleSteps(*ThemeButton, {{0.0f, 0.3f}});
     PlayScaleSteps(GameName->GetNode(), {{1.1f, 0.2f}, {0.0f, 0.3f}});
     PlayScaleSteps(*WordPart, {{1.0f, 0.1f}, {1.1f, 0.2f}, {0.0f, 0.3f}});
     PlayScaleSteps(GameButton->GetNode(), {{1.0f, 0.2f}, {1.1f, 0.2f}, {0.0f, 0.3f}}, [] {

@@ -145,7 +145,9 @@ void SceneBase::HideTips() {
 
 void SceneBase::CheckIsLeave() {
     const auto now = WallNow();
-    if (now - lasttime > std::chrono::duration<double>(LeaveCheckSeconds)) {
+    // The check re-arms itself on game time, so a running game reaches it a frame or so after
+    // the period; only a longer gap on the wall clock means the game was away.
+    if (now - lasttime > std::chrono::duration<double>(LeaveCheckSeconds + LeaveSlackSeconds)) {
         SceneServices& services = SceneServices::Current();
         PreferenceStore* prefs = services.Prefs;
         if (prefs == nullptr && AppContext::instance != nullptr) {

@@ -28,6 +28,8 @@ public:
     static SceneBase* Instance;
     static constexpr float TipsSeconds = 2.0f;
     static constexpr float LeaveCheckSeconds = 1.0f;
+    // Frame jitter allowed on top of the period before a gap counts as an absence.
+    static constexpr float LeaveSlackSeconds = 0.25f;
 
     ImageView* BackImage = nullptr;
     NodeRef SettingButton;

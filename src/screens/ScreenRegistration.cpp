@@ -1,19 +1,75 @@
 #include "screens/ScreenRegistration.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/ScreenSetups.h"
+#include "data/ContentLoader.h"
+#include "data/DataManager.h"
+#include "data/LanguageManager.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/JsonLinesAnalytics.h"
 #include "platform/Node.h"
 #include "screens/AudioManager.h"
 #include "screens/LoadScene.h"
 #include "screens/Look.h"
 #include "screens/SceneServices.h"
+#include "services/AnalyticsDispatch.h"
+#include "services/CloudMirror.h"
 
 namespace lp {
 
-void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLibrary& images) {
+namespace {
+
+// The run-long game objects the start screen makes when the program has not made them itself:
+// the analytics dispatch over the local JSON-lines service, the language manager and the
+// game state store.
+struct StartObjects {
+    std::unique_ptr<JsonLinesAnalytics> sink;
+    std::unique_ptr<SinkAnalyticsDispatch> dispatch;
+    NoCloudMirror cloud;
+    std::unique_ptr<LanguageManager> languages;
+    std::unique_ptr<DataManager> data;
+};
+
+void MakeDataManager(AppContext& app) {
+    if (DataManager::instance != nullptr) {
+        return;
+    }
+    auto objects = std::make_unique<StartObjects>();
+    SceneServices& services = SceneServices::Current();
+    if (services.Analytics == nullptr) {
+        objects->sink = std::make_unique<JsonLinesAnalytics>("analytics", app.settings.dataDir);
+        objects->dispatch = std::make_unique<SinkAnalyticsDispatch>(
+            std::vector<AnalyticsSink*>{objects->sink.get()});
+        services.Analytics = objects->dispatch.get();
+    }
+    if (LanguageManager::instance == nullptr) {
+        objects->languages = std::make_unique<LanguageManager>(
+            LoadContent(app.settings.contentDir), app.prefs, app.device,
+            app.settings.buildLanguage.value_or(LanguageManager::BuiltInCountryType));
+        objects->languages->LoadScene = [](std::string_view scene) {
+            SceneServices::Current().Load(scene);
+        };
+    }
+    objects->data = std::make_unique<DataManager>(
+        DataManagerServices{app.prefs, app.random, app.device, *services.Analytics, objects->cloud,
+                            *LanguageManager::instance});
+    DataManager& data = *objects->data;
+    app.runLong.Keep(std::move(objects));
+    data.OnFirstActive();
+}
+
+}  // namespace
+
+void RegisterScreenSprites(SpriteRegistry& sprites, ImageLibrary& images) {
     Look::RegisterSprites(sprites, images);
+}
+
+void RegisterStartScreen(ScreenSetups& setups) {
     setups.Clear("LoadScene");
     setups.Add("LoadScene", [](Node& tree, AppContext& app) {
         // The start screen is the first screen: it makes the run's one AudioManager.
@@ -24,6 +80,9 @@ void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLib
         SceneServices& services = SceneServices::Current();
         if (services.Prefs == nullptr) {
             services.Prefs = &app.prefs;
+        }
+        if (!services.EnsureDataManager) {
+            services.EnsureDataManager = [&app] { MakeDataManager(app); };
         }
         tree.AddComponent<LoadScene>();
     });

@@ -6,8 +6,11 @@ class ScreenSetups;
 class SpriteRegistry;
 class ImageLibrary;
 
-// Registers the start screen's set-up ("LoadScene": binds and attaches LoadScene, creates the
-// AudioManager once per run) and the shared look's sprites (call before layouts are loaded).
-void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLibrary& images);
+// The shared look's sprites, which the screens' layouts name: call before layouts are loaded.
+void RegisterScreenSprites(SpriteRegistry& sprites, ImageLibrary& images);
+
+// Replaces the start screen's set-up ("LoadScene": attaches LoadScene, makes the run's
+// AudioManager and, unless the program has made them, the DataManager and its companions).
+void RegisterStartScreen(ScreenSetups& setups);
 
 }  // namespace lp

@@ -44,7 +44,9 @@ public:
 // A screen with buttons that count their clicks, the UI input, and a runner over both.
 class RunnerTest : public ::testing::Test {
 protected:
-    RunnerTest() : frames(engine) { engine.PersistentRoot().CreateChild("UiInput").AddComponent<UiInput>(); }
+    RunnerTest() : frames(engine) {
+        engine.PersistentRoot().CreateChild("UiInput").AddComponent<UiInput>();
+    }
 
     // A clickable node of size 100 x 60 at position (in its parent's frame).
     Node& AddButton(Node& parent, const std::string& name, Vec2 position, int* clicks) {

@@ -39,9 +39,9 @@ TEST(CommandLine, NothingGivenLeavesDefaultsToResolve) {
 }
 
 TEST(CommandLine, AcceptsEveryLanguageMemberName) {
-    for (const char* name : {"French", "German", "Japanese", "Indonesian", "English", "Spain",
-                             "Portugal", "Netherlands", "Poland", "Sweden", "Russia", "Turkey",
-                             "IOS"}) {
+    for (const char* name :
+         {"French", "German", "Japanese", "Indonesian", "English", "Spain", "Portugal",
+          "Netherlands", "Poland", "Sweden", "Russia", "Turkey", "IOS"}) {
         const CommandLineResult result = Parse({"--build-language", name});
         ASSERT_TRUE(result.Ok()) << name << ": " << result.error;
         EXPECT_EQ(CountryTypeName(*result.options.buildLanguage), name);

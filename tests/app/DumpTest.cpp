@@ -16,8 +16,8 @@ TEST(Dump, HasTheContractKeysInOrderWithNullsForAbsentGameParts) {
     for (const auto& [key, value] : dump.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "gameTime", "isCanLink", "isGuide",
-                                              "prefs", "level", "nodes", "board", "tip"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "gameTime", "isCanLink", "isGuide", "prefs",
+                                              "level", "nodes", "board", "tip"}));
     EXPECT_EQ(dump["isCanLink"], false);
     EXPECT_EQ(dump["isGuide"], false);
     EXPECT_TRUE(dump["level"].is_null());
@@ -73,7 +73,8 @@ TEST(DumpSources, ValuesOfADestroyedOwnerAreGone) {
     Engine engine;
     DumpSources sources;
     Node& board = engine.ScreenRoot().CreateChild("Board");
-    sources.Set("isCanLink", [] { return Json(true); }, &board);
+    sources.Set(
+        "isCanLink", [] { return Json(true); }, &board);
     sources.Set("level", [] { return Json{{"LevelNum", 3}}; });
     EXPECT_TRUE(sources.Flag("isCanLink"));
 

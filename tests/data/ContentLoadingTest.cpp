@@ -155,7 +155,7 @@ TEST_F(Credentials, SettingsFileThenEnvironmentEmptyByDefault) {
 }
 
 TEST_F(Credentials, AMalformedSettingsFileNeverQuotesItsContent) {
-    for (const std::string text :
+    for (const std::string& text :
          {std::string(R"({"AdAppKey":"top-secret)"), std::string(R"({"AdAppKey":["top-secret"]})"),
           std::string("top-secret")}) {
         WriteText(dataDir / "settings.json", text);

@@ -31,7 +31,7 @@ TEST(ExtraWordIndex, AgreesWithTheUpperCasingScan) {
         u"istanbul", u"ISTANBUL",  u"ЁЖ",      u"ёлка",
         u"かな",     u"É",         u"E\u0301", u"zz",
         u"z",        u"zzzz",      u"\uFFFF"};
-    for (const std::string locale : {"en", "tr", "de", ""}) {
+    for (const std::string locale : {"en", "tr", "az", "lt", "de", ""}) {
         const ExtraWordIndex index(words, locale);
         for (const std::u16string& probe : probes) {
             EXPECT_EQ(index.Contains(probe), ScanFindsFirstMatch(words, probe, locale))

@@ -62,6 +62,7 @@ TEST_F(LevelLifeCycle, FirstStartShowsTheAuthoredLayoutAndPreparesAGeneratedOne)
     EXPECT_TRUE(level.FinalWords.empty());
     EXPECT_TRUE(IsSound(level, true));
     EXPECT_EQ(SavedLevelText(), CurrentLevelDataToText(level));
+    EXPECT_EQ(data->CurrentLevelJson(), ParseJson(SavedLevelText(), "saved level"));
 
     // A cold start runs the load twice: the second finds the saved record.
     const CurrentLevelData before = level;

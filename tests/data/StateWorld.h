@@ -175,7 +175,7 @@ protected:
     std::string deviceLanguage = "English";
     DisplaySize screen{720, 1280};
     LayoutBuilder builder;
-    WallClock clock;
+    WallTimeSource clock;
 
     SeededRandom random{11};
     RecordingAnalytics analytics;

@@ -1,0 +1,69 @@
+#include "board/ExtraLetter.h"
+
+#include "board/BoardHost.h"
+#include "board/GridLetter.h"
+#include "platform/Engine.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+
+namespace lp {
+
+void ExtraLetter::BindParts() {
+    Node& node = GetNode();
+    LetterImage = node.GetComponent<ImageView>();
+    if (Node* text = node.Find("LetterText")) {
+        LetterText = text->GetComponent<Label>();
+    }
+}
+
+float ExtraLetter::InitExtraLetterInfo(GridLetter& letter, int index) {
+    BindParts();
+    letter.SetLetterNormal();
+    Node& node = GetNode();
+    node.scale = {1.0f, 1.0f};
+    node.SetWorldPosition(letter.GetNode().WorldPosition());
+    node.size = {letter.currentSize, letter.currentSize};
+    if (LetterImage != nullptr) {
+        LetterImage->color = host != nullptr ? host->CurrentColor() : Color::FromRgb(0xf39c3c);
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetText(letter.Letter);
+        LetterText->SetFontSize(letter.currentSize * 0.56f);
+    }
+    const float d = static_cast<float>(index) * 0.1f;
+    const Vec2 target = (host != nullptr ? host->ExtraLetterTarget() : std::nullopt)
+                            .value_or(Vec2{node.WorldPosition().x, 120.0f});
+    TweenManager& tweens = Engine::Current().Tweens();
+    const NodeRef ref(node);
+    BoardHost* arrivedHost = host;
+    tweens.ScaleTo(node, 0.6f, d + 0.2f).SetDelay(d).OnComplete([ref] {
+        if (!ref) {
+            return;
+        }
+        Engine::Current().Tweens().ScaleTo(*ref, 0.4f, 0.15f).OnComplete([ref] {
+            if (ref) {
+                Engine::Current().Tweens().ScaleTo(*ref, 0.0f, 0.15f);
+            }
+        });
+    });
+    tweens.MoveTo(node, target, d + 0.5f)
+        .SetDelay(d)
+        .SetEase(Ease::InQuad)
+        .OnComplete([ref, arrivedHost] {
+            if (!ref) {
+                return;
+            }
+            if (arrivedHost != nullptr) {
+                arrivedHost->ExtraLetterArrived();
+            }
+            Engine::Current().GetScheduler().Invoke(*ref, "ExtraLetterEnd", 3.0f, [ref] {
+                if (ref) {
+                    ref->Destroy();
+                }
+            });
+        });
+    return d + 0.56f;
+}
+
+}  // namespace lp

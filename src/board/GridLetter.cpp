@@ -1,0 +1,390 @@
+#include "board/GridLetter.h"
+
+#include "board/BoardHost.h"
+#include "board/BoardSprites.h"
+#include "board/GridController.h"
+#include "data/DataManager.h"
+#include "platform/Engine.h"
+#include "platform/HitBox.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "platform/Text.h"
+
+namespace lp {
+namespace {
+
+constexpr const char* CornerNames[4] = {"LeftTop", "RightTop", "LeftBottom", "RightBottom"};
+// Which way each corner piece points from the cell centre (x, y signs).
+constexpr float CornerSigns[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+
+const Color FallbackIdle = Color::FromRgb(0xfff6e6);
+const Color FallbackLink = Color::FromRgb(0xf39c3c);
+
+}  // namespace
+
+void GridLetter::Awake() {
+    BindParts();
+}
+
+void GridLetter::OnCloned(const CloneMap& /*map*/) {
+    // Parts are found again by name once the copy is attached.
+    LetterCollider = nullptr;
+    LetterImage = nullptr;
+    LetterText = nullptr;
+    GridDirections = {};
+    RightEffect = nullptr;
+    MagicEffect = nullptr;
+}
+
+void GridLetter::BindParts() {
+    Node& node = GetNode();
+    LetterCollider = node.GetComponent<HitBox>();
+    if (Node* image = node.Find("LetterImage")) {
+        LetterImage = image->GetComponent<ImageView>();
+    } else {
+        LetterImage = node.GetComponent<ImageView>();
+    }
+    if (LetterImage != nullptr && !LetterSprite) {
+        LetterSprite = LetterImage->sprite;
+    }
+    if (Node* text = node.Find("LetterText")) {
+        LetterText = text->GetComponent<Label>();
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (Node* piece = node.Find(CornerNames[i])) {
+            GridDirections[i] = piece->GetComponent<ImageView>();
+        }
+    }
+    RightEffect = node.Find("RightEffect");
+    MagicEffect = node.Find("MagicEffect");
+}
+
+Color GridLetter::DefaultTint() const {
+    return host != nullptr ? host->DefalutColor() : FallbackIdle;
+}
+
+Color GridLetter::CurrentTint() const {
+    return host != nullptr ? host->CurrentColor() : FallbackLink;
+}
+
+void GridLetter::SetCellOrder(int order) {
+    GetNode().sortingOrder = order;
+}
+
+void GridLetter::SetTextOrder(int order) {
+    if (LetterText != nullptr) {
+        LetterText->GetNode().sortingOrder = order;
+    }
+}
+
+int GridLetter::CellSortOrder() const {
+    return GetNode().sortingOrder.value_or(CellLayerIdle);
+}
+
+int GridLetter::TextSortOrder() const {
+    return LetterText != nullptr ? LetterText->GetNode().sortingOrder.value_or(TextLayerIdle)
+                                 : TextLayerIdle;
+}
+
+void GridLetter::InitGridInfo(const std::vector<WordInfo>& words,
+                              const std::vector<LetterInfo>& infos, Vec2 pos, float size,
+                              bool isSetSize) {
+    if (LetterImage == nullptr) {
+        BindParts();
+    }
+    normalLink = false;
+    isNull = true;
+    isLink = false;
+    isMagic = false;
+    isFinish = false;
+    isGuide = false;
+    LetterPos = pos;
+    currentSize = size;
+    if (RightEffect != nullptr) {
+        RightEffect->SetActive(false);
+    }
+    if (MagicEffect != nullptr) {
+        MagicEffect->SetActive(false);
+    }
+    SetCellOrder(CellLayerIdle);
+    SetTextOrder(TextLayerIdle);
+    if (isSetSize) {
+        SetLetterSize();
+    }
+
+    const LetterInfo* found = nullptr;
+    for (const LetterInfo& info : infos) {
+        const auto [x, y] = DataManager::GetLetterPosition(info);
+        if (x == pos.x && y == pos.y) {
+            found = &info;
+            break;
+        }
+    }
+    if (found != nullptr) {
+        isNull = false;
+        ThisInfo = *found;
+        Letter = found->WordLetter.value_or("");
+        if (LetterText != nullptr) {
+            LetterText->SetText(ToUpperUtf8(Letter));
+            if (isSetSize) {
+                LetterText->SetColor(TextColors[0]);
+            }
+        }
+        WordIndex = -1;
+        for (const WordInfo& word : words) {
+            if (word.Word != ThisInfo->Word) {
+                continue;
+            }
+            for (size_t i = 0; i < word.Letters.size(); ++i) {
+                const LetterInfo& letter = word.Letters[i];
+                if (letter.WordLetter == ThisInfo->WordLetter &&
+                    letter.LetterPosX == ThisInfo->LetterPosX &&
+                    letter.LetterPosY == ThisInfo->LetterPosY) {
+                    WordIndex = static_cast<int>(i);
+                    break;
+                }
+            }
+            break;
+        }
+        GetNode().SetActive(true);
+    } else {
+        ThisInfo.reset();
+        WordIndex = -1;
+        Letter.clear();
+        if (LetterText != nullptr) {
+            LetterText->SetText(std::string_view{});
+        }
+        GetNode().SetActive(false);
+    }
+
+    if (isSetSize) {
+        SetLetterNormal();
+    } else {
+        IsShowDirObject(false);
+        for (ImageView* piece : GridDirections) {
+            if (piece != nullptr) {
+                piece->GetNode().SetActive(false);
+            }
+        }
+        if (LetterImage != nullptr) {
+            LetterImage->SetSprite(LetterSprite);
+        }
+    }
+}
+
+void GridLetter::SetLetterSize() {
+    Node& node = GetNode();
+    const float s = currentSize;
+    node.size = {s, s};
+    if (LetterCollider != nullptr) {
+        LetterCollider->rect = Rect{-(s - 2.0f) * 0.5f, -(s - 2.0f) * 0.5f, s - 2.0f, s - 2.0f};
+    }
+    if (LetterImage != nullptr && &LetterImage->GetNode() != &node) {
+        LetterImage->GetNode().size = {s, s};
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetFontSize(s * 0.56f);
+        LetterText->GetNode().localPosition = {0.0f, s * 0.02f};
+    }
+    // Corner pieces sit on the cell corner they fill (see BoardSprites): the artwork is drawn
+    // for RightBottom and mirrored towards the other corners.
+    const float inset = BandInset * s;
+    const float side = 3.5f * inset;
+    const float reach = 0.5f * s + 0.75f * inset;
+    for (size_t i = 0; i < 4; ++i) {
+        if (ImageView* piece = GridDirections[i]) {
+            Node& pieceNode = piece->GetNode();
+            pieceNode.size = {side, side};
+            pieceNode.scale = {CornerSigns[i][0], -CornerSigns[i][1]};
+            pieceNode.localPosition = {CornerSigns[i][0] * reach, CornerSigns[i][1] * reach};
+        }
+    }
+    for (Node* effect : {RightEffect, MagicEffect}) {
+        if (effect != nullptr) {
+            effect->size = {s * 1.2f, s * 1.2f};
+        }
+    }
+}
+
+void GridLetter::InitNullGridInfo() {
+    isNull = true;
+    GetNode().SetActive(false);
+}
+
+void GridLetter::IsShowDirObject(bool show) {
+    for (ImageView* piece : GridDirections) {
+        if (piece != nullptr) {
+            piece->SetAlpha(show ? 1.0f : 0.0f);
+        }
+    }
+}
+
+void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) {
+        return;
+    }
+    Node& node = GetNode();
+    TweenManager& tweens = engine->Tweens();
+    tweens.ScaleTo(node, scaleTo, half).OnComplete([ref = NodeRef(node), half, isFound, this] {
+        if (!ref) {
+            return;
+        }
+        Engine* current = Engine::CurrentOrNull();
+        if (current == nullptr) {
+            return;
+        }
+        current->Tweens().ScaleTo(*ref, 1.0f, half).OnComplete([ref, isFound, this] {
+            if (!ref || !isFound) {
+                return;
+            }
+            if (GridController::instance != nullptr) {
+                GridController::instance->isCanLink = true;
+            }
+            SetCellOrder(CellLayerIdle);
+        });
+    });
+}
+
+void GridLetter::SetLetterLinked() {
+    if (isFinish || isNull) {
+        return;
+    }
+    isLink = true;
+    if (LetterImage != nullptr) {
+        LetterImage->SetSprite(LetterSprite);
+        LetterImage->color = CurrentTint();
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetColor(TextColors[1]);
+    }
+    if (!normalLink) {
+        Pulse(1.1f, 0.1f, false);
+    }
+}
+
+void GridLetter::SetLetterNormal() {
+    if (isFinish || isNull) {
+        return;
+    }
+    isLink = false;
+    if (LetterImage != nullptr) {
+        LetterImage->SetSprite(LetterSprite);
+        LetterImage->color = isMagic ? CurrentTint() : DefaultTint();
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetColor(isMagic ? TextColors[1] : TextColors[0]);
+    }
+    for (ImageView* piece : GridDirections) {
+        if (piece != nullptr) {
+            piece->GetNode().SetActive(false);
+        }
+    }
+}
+
+void GridLetter::SetLetterMagic() {
+    if (isFinish || isNull) {
+        return;
+    }
+    isMagic = true;
+}
+
+void GridLetter::ShowLetterMagicEffect() {
+    if (MagicEffect != nullptr) {
+        MagicEffect->SetActive(false);
+        MagicEffect->SetActive(true);
+    }
+    if (LetterImage != nullptr) {
+        LetterImage->SetSprite(LetterSprite);
+        LetterImage->color = CurrentTint();
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetColor(TextColors[1]);
+    }
+}
+
+void GridLetter::LinkLetterRight(const Sprite& finishSprite, GridDirection dir) {
+    isFinish = true;
+    const Color color = CurrentTint();
+    if (LetterImage != nullptr) {
+        LetterImage->SetSprite(finishSprite);
+        LetterImage->color = color;
+        LetterImage->GetNode().size = {currentSize, currentSize};
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetColor(TextColors[1]);
+    }
+    if (RightEffect != nullptr) {
+        RightEffect->SetActive(false);
+        RightEffect->SetActive(true);
+    }
+    if (dir != GridDirection::None) {
+        if (ImageView* piece = GridDirections[static_cast<int>(dir)]) {
+            piece->color = Color{color.r, color.g, color.b, piece->color.a};
+            piece->GetNode().SetActive(true);
+        }
+    }
+    SetCellOrder(CellLayerPulse);
+    Pulse(1.1f, 0.16f, true);
+}
+
+void GridLetter::SetLetterFinished(const Sprite& finishSprite, Color finishColor,
+                                   GridDirection dir) {
+    isFinish = true;
+    if (LetterImage != nullptr) {
+        LetterImage->SetSprite(finishSprite);
+        LetterImage->color = finishColor;
+        LetterImage->GetNode().size = {currentSize, currentSize};
+    }
+    if (LetterText != nullptr) {
+        LetterText->SetColor(TextColors[1]);
+    }
+    if (dir != GridDirection::None) {
+        if (ImageView* piece = GridDirections[static_cast<int>(dir)]) {
+            piece->color = Color{finishColor.r, finishColor.g, finishColor.b, piece->color.a};
+            piece->GetNode().SetActive(true);
+        }
+    }
+}
+
+void GridLetter::LinkWrongAniamtion() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) {
+        SetLetterNormal();
+        return;
+    }
+    Node& node = GetNode();
+    TweenManager& tweens = engine->Tweens();
+    const NodeRef ref(node);
+    tweens.RotateTo(node, 7.0f, 0.04f).OnComplete([ref, this] {
+        if (!ref) {
+            return;
+        }
+        TweenManager& t = Engine::Current().Tweens();
+        t.RotateTo(*ref, -7.0f, 0.08f).OnComplete([ref, this] {
+            if (!ref) {
+                return;
+            }
+            TweenManager& t2 = Engine::Current().Tweens();
+            t2.RotateTo(*ref, 7.0f, 0.08f).OnComplete([ref, this] {
+                if (!ref) {
+                    return;
+                }
+                Engine::Current().Tweens().RotateTo(*ref, 0.0f, 0.04f).OnComplete([ref, this] {
+                    if (ref) {
+                        SetLetterNormal();
+                    }
+                });
+            });
+        });
+    });
+}
+
+void GridLetter::SetCanvsSortOrder(bool isAdd) {
+    isGuide = isAdd;
+    SetCellOrder(isAdd ? CellLayerGuide : CellLayerIdle);
+    SetTextOrder(isAdd ? TextLayerGuide : TextLayerIdle);
+}
+
+}  // namespace lp

@@ -1,0 +1,864 @@
+#include "play/GameController.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "board/GridController.h"
+#include "data/DataManager.h"
+#include "data/DropKind.h"
+#include "data/LanguageManager.h"
+#include "platform/AlphaGroup.h"
+#include "platform/Bind.h"
+#include "platform/Engine.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/UiTweens.h"
+#include "play/ColorManager.h"
+#include "screens/AudioManager.h"
+#include "screens/SceneServices.h"
+#include "services/AnalyticsDispatch.h"
+
+namespace lp {
+
+GameController* GameController::instance = nullptr;
+
+namespace {
+
+constexpr float BannerSlide = 720.0f;
+constexpr float BottomSlide = 250.0f;
+constexpr int32_t ExtraFullCoins = 25;
+
+const AllTextData* Texts() {
+    if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+        return nullptr;
+    }
+    return &LanguageManager::instance->CountryData->TextData;
+}
+
+std::string Text(std::string AllTextData::*member) {
+    const AllTextData* texts = Texts();
+    return texts == nullptr ? std::string() : texts->*member;
+}
+
+size_t LetterCount(const std::string& word) {
+    return ToUtf16(word).size();
+}
+
+TweenManager& Tweens() {
+    return Engine::Current().Tweens();
+}
+
+void SetAlphaOf(Node& node, float alpha) {
+    if (auto* group = node.GetComponent<AlphaGroup>()) {
+        group->SetAlpha(alpha);
+    } else if (auto* image = node.GetComponent<ImageView>()) {
+        image->SetAlpha(alpha);
+    }
+}
+
+Tween& FadeNode(Node& node, float alpha, float duration) {
+    if (auto* group = node.GetComponent<AlphaGroup>()) {
+        return FadeTo(*group, alpha, duration);
+    }
+    if (auto* image = node.GetComponent<ImageView>()) {
+        return FadeTo(*image, alpha, duration);
+    }
+    return Tweens().Hold(node, duration);
+}
+
+void SetTint(Node& node, Color color) {
+    if (auto* image = node.GetComponent<ImageView>()) {
+        const float alpha = image->color.a;
+        image->color = color;
+        image->color.a = alpha;
+    }
+}
+
+}  // namespace
+
+GameController::GameController(GameServices value) : services(value) {}
+
+GameController::~GameController() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+DataManager& GameController::Data() const {
+    DataManager* data = services.Data != nullptr ? services.Data : DataManager::instance;
+    if (data == nullptr) {
+        throw std::logic_error("GameController: no DataManager");
+    }
+    return *data;
+}
+
+RandomSource& GameController::Random() {
+    if (services.Random != nullptr) {
+        return *services.Random;
+    }
+    if (!ownRandom) {
+        ownRandom = std::make_unique<SeededRandom>(
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
+    return *ownRandom;
+}
+
+void GameController::LogEvent(std::string_view name, AnalyticsFields fields) {
+    if (services.Analytics != nullptr) {
+        services.Analytics->LogEvent(name, std::move(fields));
+    } else {
+        SceneServices::Current().LogEvent(name, std::move(fields));
+    }
+}
+
+void GameController::LogLevelEvent(std::string_view name) {
+    AnalyticsFields fields;
+    fields.Set("levelId", int64_t{Data().GetCurrentLevel()});
+    LogEvent(name, std::move(fields));
+}
+
+void GameController::SetBoardInput(bool on) {
+    if (GridController::instance != nullptr) {
+        GridController::instance->isCanLink = on;
+    }
+}
+
+void GameController::RefreshHead() {
+    // The top bar comes with its own screen part; its refresh is the scene services' hook.
+    if (SceneServices::Current().InitHeadManager) {
+        SceneServices::Current().InitHeadManager(*this);
+    }
+}
+
+// --- Creation and binding ---
+
+void GameController::Awake() {
+    instance = this;
+    SceneBase::Instance = this;
+    BindElements();
+}
+
+void GameController::OnDestroy() {
+    SceneBase::OnDestroy();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void GameController::BindElements() {
+    if (bound) {
+        return;
+    }
+    Node& root = GetNode();
+    BindSceneBase(root);
+    LevelText = &Bind<Label>(root, "LevelText");
+    LevelTitleText = &Bind<Label>(root, "LevelTitleText");
+    TitleBack = &Bind(root, "TitleBack");
+    WordGridPart = &Bind(root, "WordGridPart");
+    GuidePart = &Bind(root, "GuidePart");
+    ThemePanel = &Bind(root, "ThemePanel");
+    ThemeImage = &Bind<ImageView>(root, "ThemeImage");
+    ThemeEffect = &Bind(root, "ThemeEffect");
+    ThemeTips = &Bind(root, "ThemeTips");
+    ThemeTipsText = &Bind<Label>(root, "ThemeTipsText");
+    LinkWordPart = &Bind(root, "LinkWordPart");
+    LinkWordText = &Bind<Label>(root, "LinkWordText");
+    ComboObject = &Bind(root, "ComboObject");
+    ComboText = &Bind<Label>(root, "ComboText");
+    LeftEffect = &Bind(root, "LeftEffect");
+    BurshWordPart = &Bind(root, "BurshWordPart");
+    BurshWordText = &Bind<Label>(root, "BurshWordText");
+    BurshBackMask = &Bind(root, "BurshBackMask");
+    BurshImage = &Bind(root, "BurshImage");
+    BottomPart = &Bind(root, "BottomPart");
+    Node& buttons = Bind(root, "BottomButtons");
+    BottomButtons.clear();
+    for (const char* name :
+         {"ExtraButton", "VideoButton", "BurshButton", "MagicButton", "RefreshButton"}) {
+        BottomButtons.push_back(&Bind<ImageView>(buttons, name));
+    }
+    RefreshFree = &Bind<Label>(root, "RefreshFree");
+    RefreshGold = &Bind<Label>(root, "RefreshGold");
+    RefreshCount = &Bind<Label>(root, "RefreshCount");
+    MagicFree = &Bind<Label>(root, "MagicFree");
+    MagicGold = &Bind<Label>(root, "MagicGold");
+    MagicCount = &Bind<Label>(root, "MagicCount");
+    BurshFree = &Bind<Label>(root, "BurshFree");
+    BurshGold = &Bind<Label>(root, "BurshGold");
+    BurshCount = &Bind<Label>(root, "BurshCount");
+    MagicEffect = &Bind(root, "MagicEffect");
+    ExtraText = &Bind<Label>(root, "ExtraText");
+    ExtraImage = &Bind<ImageView>(root, "ExtraImage");
+    ExtraFullEffect = &Bind(root, "ExtraFullEffect");
+    GoldPanel = &Bind(root, "GoldPanel");
+    FinishPart = &Bind(root, "FinishPart");
+    GiftPanel = &Bind(root, "GiftPanel");
+    linkWordHome = LinkWordPart->localPosition;
+    comboHome = ComboObject->localPosition;
+    bottomHome = BottomPart->localPosition;
+    bound = true;
+}
+
+// --- Start sequence ---
+
+void GameController::Start() {
+    BindElements();
+    ThemePanel->SetActive(false);
+    FinishPart->SetActive(false);
+    GiftPanel->SetActive(false);
+    WordGridPart->SetActive(true);
+    MagicEffect->SetActive(false);
+    LinkWordPart->SetActive(false);
+    BurshWordPart->SetActive(false);
+    ExtraFullEffect->SetActive(false);
+    GuidePart->SetActive(false);
+    GoldPanel->SetActive(false);
+    LevelTitleText->GetNode().SetActive(true);
+
+    InitSceneShow();
+    InitLevelDateInfo();
+    InitDropPartInfo();
+    RefreshLinkColor();
+
+    // The board builds its cells when it first runs; make sure they exist before the
+    // letter-show starts in this same frame.
+    if (GridController* grid = GridController::instance; grid != nullptr) {
+        if (grid->GridLetters.empty()) {
+            grid->OnBoardActive();
+        }
+        for (GridLetter* cell : grid->GridLetters) {
+            cell->SetLetterNormal();
+        }
+    }
+    ShowEnterGameAnimation();
+    if (SceneServices::Current().ShowBanner) {
+        SceneServices::Current().ShowBanner();
+    }
+
+    DataManager& data = Data();
+    AnalyticsFields fields;
+    fields.Set("2001", int64_t{data.GetCoinCount()});
+    fields.Set("1001", int64_t{data.GetDropCount(DropKind::Refresh)});
+    fields.Set("1002", int64_t{data.GetDropCount(DropKind::Magic)});
+    fields.Set("1003", int64_t{data.GetDropCount(DropKind::Brush)});
+    fields.Set("levelId", int64_t{data.GetCurrentLevel()});
+    LogEvent("level:open", std::move(fields));
+}
+
+void GameController::InitSceneShow() {
+    RefreshHead();
+    const Color system = ColorManager::Current().GetCurrentSystemColor();
+    for (ImageView* button : BottomButtons) {
+        const float alpha = button->color.a;
+        button->color = system;
+        button->color.a = alpha;
+    }
+    // The background picture and its effect follow the theme, which comes with the themes;
+    // the layout's own background stays until then.
+}
+
+void GameController::InitLevelDateInfo() {
+    DataManager& data = Data();
+    LevelData = &data.GetCurrentLevelData();
+    LevelText->SetText(Text(&AllTextData::Game_Level) + " " + std::to_string(LevelData->LevelId));
+    LevelTitleText->SetText(LevelData->LevelInfo && LevelData->LevelInfo->LevelTitle
+                                ? *LevelData->LevelInfo->LevelTitle
+                                : std::string());
+    LevelTitleText->GetNode().size = LevelTitleText->PreferredSize();
+    const std::string freeText = Text(&AllTextData::Guide_DropFree);
+    RefreshFree->SetText(freeText);
+    MagicFree->SetText(freeText);
+    BurshFree->SetText(freeText);
+
+    UsedColorIndex = LevelData->LinkColor;
+    ComboNum = LevelData->CombomNum;
+
+    if (LevelData->HintWord && !LevelData->HintWord->empty()) {
+        lastIsFinish = false;
+        for (const std::string& found : LevelData->FinalWords) {
+            if (ToUpperUtf8(found) == *LevelData->HintWord) {
+                lastIsFinish = true;
+            }
+        }
+    }
+    InitExtraInfo();
+}
+
+void GameController::InitExtraInfo() {
+    DataManager& data = Data();
+    ExtraText->SetText(std::to_string(data.GetExtraWordList().size()));
+    const int32_t full = data.ExtraFullCount;
+    ExtraImage->SetFillAmount(
+        full > 0 ? static_cast<float>(data.GetExtraCount()) / static_cast<float>(full) : 0.0f);
+}
+
+void GameController::InitDropPartInfo() {
+    RefreshHead();
+    DataManager& data = Data();
+    const int32_t level = data.GetCurrentLevel();
+    struct Booster {
+        DropKind kind;
+        size_t button;
+        int32_t fromLevel;
+        Label* free;
+        Label* count;
+        Label* gold;
+    };
+    const Booster boosters[] = {
+        {DropKind::Refresh, 4, 5, RefreshFree, RefreshCount, RefreshGold},
+        {DropKind::Magic, 3, 7, MagicFree, MagicCount, MagicGold},
+        {DropKind::Brush, 2, 10, BurshFree, BurshCount, BurshGold},
+    };
+    for (const Booster& booster : boosters) {
+        Node& button = BottomButtons[booster.button]->GetNode();
+        if (level < booster.fromLevel) {
+            button.SetActive(false);
+            continue;
+        }
+        if (booster.kind == DropKind::Refresh) {
+            button.SetActive(true);
+        }
+        booster.free->GetNode().SetActive(false);
+        const int32_t owned = data.GetDropCount(booster.kind);
+        booster.count->GetNode().SetActive(owned >= 1);
+        booster.gold->GetNode().SetActive(owned <= 0);
+        if (owned >= 1) {
+            booster.count->SetText(std::to_string(owned));
+        } else {
+            booster.gold->SetText(std::to_string(DataManager::GetDropPrice(booster.kind)));
+        }
+    }
+}
+
+// --- Entry sequence ---
+
+void GameController::ShowEnterGameAnimation() {
+    if (auto* back = TitleBack->GetComponent<ImageView>()) {
+        back->color = Color{1.0f, 1.0f, 1.0f, 0.0f};
+    }
+    TitleBack->SetActive(true);
+    LevelTitleText->GetNode().SetActive(false);
+
+    BottomPart->localPosition = bottomHome - Vec2{0.0f, BottomSlide};
+    if (Node* back = ReturnButton.Get()) {
+        const Vec2 home = back->localPosition;
+        back->localPosition = home - Vec2{100.0f, 0.0f};
+        Tweens().LocalMoveTo(*back, home, 0.3f);
+    }
+    if (Node* theme = ThemeButton.Get()) {
+        theme->scale = Vec2{0.0f, 0.0f};
+        Tweens().ScaleTo(*theme, 1.0f, 0.3f);
+    }
+    // The new-theme notice comes with the themes: no theme is ever announced as new yet.
+    PlayGameAnimation();
+}
+
+void GameController::PlayGameAnimation() {
+    AudioManager::Get().PlayAudioEffect(AudioEffect::EnterGame);
+    if (GridController::instance != nullptr) {
+        GridController::instance->SetGridPosition();
+    }
+
+    Node& title = LevelTitleText->GetNode();
+    title.SetActive(true);
+    const Vec2 home = title.localPosition;
+    title.localPosition = Vec2{0.0f, 0.0f};
+    const float width = LevelTitleText->PreferredSize().x;
+    const float target = width > 0.0f ? std::min(640.0f / width, 1.55f) : 1.55f;
+    title.scale = Vec2{1.0f, 1.0f};
+
+    Node& back = *TitleBack;
+    FadeNode(back, 1.0f, 0.3f);
+    NodeRef titleRef(title);
+    NodeRef backRef(back);
+    Tweens().ScaleTo(title, target, 0.36f).OnComplete([titleRef, backRef, target, home] {
+        Node* t = titleRef.Get();
+        if (t == nullptr) {
+            return;
+        }
+        Tweens().ScaleTo(*t, target - 0.08f, 0.12f).OnComplete([titleRef, backRef, home] {
+            Node* b = backRef.Get();
+            if (b == nullptr) {
+                return;
+            }
+            Tweens()
+                .ScaleTo(*b, Vec2{b->scale.x, 1.0f}, 0.3f)
+                .OnComplete([titleRef, backRef, home] {
+                    Node* t2 = titleRef.Get();
+                    Node* b2 = backRef.Get();
+                    if (t2 == nullptr || b2 == nullptr) {
+                        return;
+                    }
+                    Tweens().ScaleTo(*t2, 1.0f, 0.5f);
+                    Tweens().LocalMoveTo(*t2, home, 0.5f);
+                    FadeNode(*b2, 0.0f, 0.2f).OnComplete([backRef] {
+                        if (Node* b3 = backRef.Get()) {
+                            b3->SetActive(false);
+                        }
+                    });
+                });
+        });
+    });
+}
+
+void GameController::BottomPartAnimation() {
+    Tweens().LocalMoveTo(*BottomPart, bottomHome, 0.2f).OnComplete([this] {
+        if (!lastIsFinish && LevelData != nullptr && LevelData->HintWord) {
+            BurshWord = *LevelData->HintWord;
+            BurshWordText->SetText(BurshWord);
+            BurshWordPart->size.x = BurshWordText->PreferredSize().x + 120.0f;
+            LevelTitleText->GetNode().SetActive(false);
+            BurshWordPart->SetActive(true);
+        }
+        DataManager& data = Data();
+        const int32_t level = data.GetCurrentLevel();
+        if (level > 0 && level % 15 == 0) {
+            if (data.GetIsRateGame(level) && OpenRatePanel) {
+                SetBoardInput(false);
+                OpenRatePanel();
+            } else {
+                SetBoardInput(true);
+            }
+            return;
+        }
+        SetBoardInput(true);
+        ShowEntryStep(level);
+        data.isEnterGame = true;
+    });
+}
+
+void GameController::ShowEntryStep(int32_t level) {
+    DataManager& data = Data();
+    const auto raiseWord = [](const WordInfo& word) {
+        GridController* grid = GridController::instance;
+        if (grid == nullptr) {
+            return;
+        }
+        for (const LetterInfo& letter : word.Letters) {
+            const auto [x, y] = DataManager::GetLetterPosition(letter);
+            if (GridLetter* cell = grid->CellAt(Vec2{x, y})) {
+                cell->SetCanvsSortOrder(true);
+            }
+        }
+    };
+    const auto wordStep = [&](std::string_view step, size_t wordIndex) {
+        if (!ShowGuideStep || LevelData == nullptr || wordIndex >= LevelData->WordsInfo.size()) {
+            isGuide = false;
+            return;
+        }
+        isGuide = true;
+        const WordInfo& word = LevelData->WordsInfo[wordIndex];
+        raiseWord(word);
+        ShowGuideStep(step, &word);
+    };
+    const auto boosterStep = [&](DropKind kind, size_t button, Label* free, Label* count,
+                                 std::string_view step) {
+        if (!ShowGuideStep || !data.GetDropIsGuide(kind)) {
+            return;
+        }
+        isGuide = true;
+        BottomButtons[button]->GetNode().sortingOrder = 8;
+        free->GetNode().SetActive(true);
+        count->GetNode().SetActive(false);
+        ShowGuideStep(step, nullptr);
+    };
+    const size_t found = LevelData != nullptr ? LevelData->FinalWords.size() : 0;
+    switch (level) {
+        case 1:
+            if (found == 0) {
+                wordStep("L1W1", 0);
+            } else if (found == 1) {
+                wordStep("L1W2", 1);
+            } else if (found == 2 && ShowGuideStep) {
+                isGuide = true;
+                ShowGuideStep("L1W3", nullptr);
+            } else {
+                isGuide = false;
+            }
+            break;
+        case 2: {
+            PreferenceStore* prefs = SceneServices::Current().Prefs;
+            if (ShowGuideStep && prefs != nullptr && prefs->GetInt("level2guideisshow", 0) == 0) {
+                prefs->SetInt("level2guideisshow", 1);
+                isGuide = true;
+                ShowGuideStep("L2", nullptr);
+            }
+            break;
+        }
+        case 4:
+            if (found == 0) {
+                wordStep("L4W1", 0);
+            } else {
+                isGuide = false;
+            }
+            break;
+        case 5:
+            boosterStep(DropKind::Refresh, 4, RefreshFree, RefreshCount, "L5Refresh");
+            break;
+        case 7:
+            boosterStep(DropKind::Magic, 3, MagicFree, MagicCount, "L7Magic");
+            break;
+        case 9: {
+            const bool shown = data.GetGameIsShowReward();
+            const bool taken = data.GetTodayIsRewarded();
+            if (!shown && !taken && SceneServices::Current().OpenDailyReward && PanelParent) {
+                SetBoardInput(false);
+                AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
+                SceneServices::Current().OpenDailyReward(*PanelParent.Get());
+            }
+            break;
+        }
+        case 10:
+            boosterStep(DropKind::Brush, 2, BurshFree, BurshCount, "L10Brush");
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::ThemeImageRotate() {
+    Node& image = ThemeImage->GetNode();
+    NodeRef ref(image);
+    Tweens().RotateTo(image, 180.0f, 0.1f).OnComplete([ref, this] {
+        if (Node* node = ref.Get()) {
+            Tweens().RotateTo(*node, 360.0f, 0.1f).OnComplete([ref, this] {
+                if (ref.Get() != nullptr) {
+                    ThemeImageRotate();
+                }
+            });
+        }
+    });
+}
+
+// --- Traced word ---
+
+void GameController::SetBarWord(const std::string& upperWord) {
+    LinkWordText->SetText(upperWord);
+    LinkWordPart->size.x = LinkWordText->PreferredSize().x + 50.0f;
+    SetTint(*LinkWordPart, CurrentColor);
+}
+
+void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart) {
+    if (!letters || letters->empty()) {
+        return;
+    }
+    AudioManager::Get().PlayLetterEffect(static_cast<int>(letters->size()));
+    std::string word;
+    for (GridLetter* cell : *letters) {
+        if (isStart) {
+            cell->normalLink = false;
+        } else {
+            cell->normalLink = lastLetters && std::find(lastLetters->begin(), lastLetters->end(),
+                                                        cell) != lastLetters->end();
+        }
+        cell->SetLetterLinked();
+        word += cell->Letter;
+    }
+    // A new trace may start while the bar still plays the last word's animation.
+    Tweens().KillTweens(*LinkWordPart);
+    LinkWordPart->localPosition = linkWordHome;
+    LinkWordPart->scale = Vec2{1.0f, 1.0f};
+    SetBarWord(ToUpperUtf8(word));
+    LinkWordPart->SetActive(true);
+    SetAlphaOf(*LinkWordPart, 1.0f);
+    lastLetters = letters;
+}
+
+bool GameController::CheckLinkWordFinish(const LinkLetterList& letters, LinkWordFlags& flags) {
+    std::string word;
+    for (const GridLetter* cell : letters) {
+        word += cell->Letter;
+    }
+    return CheckWordFinish(word, flags);
+}
+
+bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& flags) {
+    flags = LinkWordFlags{};
+    DataManager& data = Data();
+    LevelData = &data.GetCurrentLevelData();
+    const std::string upper = ToUpperUtf8(word);
+    SetBarWord(upper);
+
+    bool inLevel = false;
+    if (LevelData->LevelInfo) {
+        for (const std::string& levelWord : LevelData->LevelInfo->LevelWords) {
+            if (ToUpperUtf8(levelWord) == upper) {
+                inLevel = true;
+                break;
+            }
+        }
+    }
+    bool found = false;
+    for (const std::string& finalWord : LevelData->FinalWords) {
+        if (ToUpperUtf8(finalWord) == upper) {
+            found = true;
+            break;
+        }
+    }
+    const auto comboReset = [&] {
+        if (LetterCount(word) >= 2) {
+            ComboNum = -2;
+        }
+    };
+
+    if (inLevel && !found) {
+        ShowLinkPartRight();
+        LogLevelEvent("level:word:right");
+        ComboNum += 1;
+        flags.finishgame = data.AddFinalWord(word, ColorIndex, ComboNum, false);
+        UsedColorIndex.push_back(ColorIndex);
+        flags.finishcombo = ShowComboPart();
+        if (!MagicWord.empty() && MagicWord == upper) {
+            MagicWordnum = 0;
+            MagicWord.clear();
+            data.ClearMagicLetterDrop();
+        }
+        if (BurshWordPart->ActiveSelf() && LevelData->HintWord &&
+            *LevelData->HintWord == BurshWord && upper == BurshWord) {
+            BurshWord.clear();
+            data.UseHintWordDrop("");
+            BurshWordPart->SetActive(false);
+            LevelTitleText->GetNode().SetActive(true);
+        }
+        GuidePart->SetActive(false);
+        return true;
+    }
+    if (inLevel) {
+        ShowLinkPartRight();
+        LogLevelEvent("level:word:wrong");
+        return false;
+    }
+    bool isFinished = false;
+    if (data.IsExtraWord(word, isFinished)) {
+        ShowLinkPartRight();
+        flags.isExtra = true;
+        if (data.GetExtraCount() < data.ExtraFullCount) {
+            return false;
+        }
+        flags.isExtraFull = true;
+        data.ClearExtraCount();
+        data.AddCoinCount(ExtraFullCoins);
+        AnalyticsFields fields;
+        fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
+        fields.Set("amount", int64_t{ExtraFullCoins});
+        fields.Set("remain", int64_t{data.GetCoinCount()});
+        fields.Set("reason", "level:word:extra");
+        fields.Set("levelId", int64_t{data.GetCurrentLevel()});
+        LogEvent("asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)),
+                 std::move(fields));
+        return false;
+    }
+    if (isFinished) {
+        flags.isExtraed = true;
+        ShowLinkPartRight();
+        ExtraFinishedAnimation();
+    } else {
+        ShowLinkPartWrong();
+    }
+    comboReset();
+    LogLevelEvent("level:word:wrong");
+    return false;
+}
+
+// --- Colours ---
+
+void GameController::RefreshLinkColor() {
+    const auto& colors = ColorManager::Current().LinkColors;
+    const int32_t n = static_cast<int32_t>(colors.size());
+    if (n <= 0) {
+        ColorIndex = 0;
+        return;
+    }
+    const auto used = [this](int32_t index) {
+        return std::find(UsedColorIndex.begin(), UsedColorIndex.end(), index) !=
+               UsedColorIndex.end();
+    };
+    bool all = true;
+    for (int32_t i = 0; i < n && all; ++i) {
+        all = used(i);
+    }
+    if (all) {
+        UsedColorIndex.clear();
+    }
+    int32_t pick = Random().Range(0, n);
+    while (used(pick)) {
+        pick = Random().Range(0, n);
+    }
+    ColorIndex = pick;
+    CurrentColor = GetLinkColor(ColorIndex);
+}
+
+Color GameController::GetLinkColor(int32_t index) const {
+    const auto& colors = ColorManager::Current().LinkColors;
+    if (index < 0 || static_cast<size_t>(index) >= colors.size()) {
+        return colors.empty() ? Color{} : colors.front();
+    }
+    return colors[static_cast<size_t>(index)];
+}
+
+Color GameController::GetCurrentWordColor() const {
+    return GetLinkColor(ColorIndex);
+}
+
+Color GameController::GetWordColor(int32_t index) const {
+    const auto& colors = ColorManager::Current().WordColors;
+    if (colors.empty()) {
+        return GetLinkColor(index);
+    }
+    if (index < 0 || static_cast<size_t>(index) >= colors.size()) {
+        return colors.front();
+    }
+    return colors[static_cast<size_t>(index)];
+}
+
+// --- Bar and banner animations ---
+
+void GameController::ShowLinkPartRight() {
+    Node& bar = *LinkWordPart;
+    Tweens().KillTweens(bar);
+    NodeRef ref(bar);
+    Tweens().ScaleTo(bar, 1.2f, 0.15f).OnComplete([ref] {
+        Node* node = ref.Get();
+        if (node == nullptr) {
+            return;
+        }
+        Tweens().ScaleTo(*node, 1.0f, 0.15f);
+        FadeNode(*node, 0.0f, 0.2f).OnComplete([ref] {
+            if (Node* done = ref.Get()) {
+                done->SetActive(false);
+            }
+        });
+    });
+}
+
+void GameController::ShowLinkPartWrong() {
+    Node& bar = *LinkWordPart;
+    Tweens().KillTweens(bar);
+    bar.localPosition = linkWordHome;
+    const Vec2 home = linkWordHome;
+    NodeRef ref(bar);
+    Tweens().LocalMoveTo(bar, home + Vec2{10.0f, 0.0f}, 0.05f).OnComplete([ref, home] {
+        if (Node* a = ref.Get()) {
+            Tweens().LocalMoveTo(*a, home - Vec2{10.0f, 0.0f}, 0.1f).OnComplete([ref, home] {
+                if (Node* b = ref.Get()) {
+                    Tweens().LocalMoveTo(*b, home, 0.05f).OnComplete([ref] {
+                        if (Node* c = ref.Get()) {
+                            c->SetActive(false);
+                        }
+                    });
+                }
+            });
+        }
+    });
+}
+
+bool GameController::ShowComboPart() {
+    if (ComboNum < 0) {
+        return false;
+    }
+    DataManager& data = Data();
+    AnalyticsFields fields;
+    fields.Set("levelId", int64_t{data.GetCurrentLevel()});
+    fields.Set("comboNum", int64_t{ComboNum + 1});
+    LogEvent("level:word:combo", std::move(fields));
+
+    LeftEffect->SetActive(false);
+    std::string info;
+    const Color color = ColorManager::Current().GetCombomColor(ComboNum, info);
+    Node& banner = *ComboObject;
+    Tweens().KillTweens(banner);
+    SetTint(banner, color);
+    SetAlphaOf(banner, 1.0f);
+    ComboText->SetText(ToUpperUtf8(info));
+    banner.localPosition = comboHome - Vec2{BannerSlide, 0.0f};
+    banner.SetActive(true);
+    NodeRef ref(banner);
+    const Vec2 home = comboHome;
+    Tweens().LocalMoveTo(banner, home, 0.3f).OnComplete([ref, home, this] {
+        Node* a = ref.Get();
+        if (a == nullptr) {
+            return;
+        }
+        Tweens().ScaleTo(*a, Vec2{a->scale.x, 1.0f}, 0.5f).OnComplete([ref, home, this] {
+            Node* b = ref.Get();
+            if (b == nullptr) {
+                return;
+            }
+            FadeNode(*b, 0.0f, 0.3f).OnComplete([ref, home, this] {
+                if (Node* c = ref.Get()) {
+                    c->localPosition = home;
+                    HideComboPart();
+                }
+            });
+        });
+    });
+    return true;
+}
+
+void GameController::HideComboPart() {
+    ComboObject->SetActive(false);
+}
+
+// --- Extra-word meter ---
+
+void GameController::ExtraFinishedAnimation() {
+    Node* meter = ExtraImage->GetNode().Parent();
+    if (meter == nullptr) {
+        return;
+    }
+    NodeRef ref(meter);
+    Tweens().ScaleTo(*meter, 1.1f, 0.12f).OnComplete([ref] {
+        if (Node* node = ref.Get()) {
+            Tweens().ScaleTo(*node, 1.0f, 0.12f);
+        }
+    });
+}
+
+void GameController::ExtraButtonMove() {
+    Node* meter = ExtraImage->GetNode().Parent();
+    if (meter == nullptr) {
+        return;
+    }
+    const Vec2 home = meter->localPosition;
+    NodeRef ref(meter);
+    Tweens().LocalMoveTo(*meter, home + Vec2{0.0f, 20.0f}, 0.03f).OnComplete([ref, home] {
+        if (Node* node = ref.Get()) {
+            Tweens().LocalMoveTo(*node, home, 0.03f);
+        }
+    });
+}
+
+void GameController::PlayExtraValueAnimation(bool isFull) {
+    DataManager& data = Data();
+    const float full = static_cast<float>(data.ExtraFullCount);
+    const float f = full > 0.0f ? static_cast<float>(data.GetExtraCount()) / full : 0.0f;
+    FillTo(*ExtraImage, f <= 0.0f ? 1.0f : f, 0.2f).OnComplete([this, isFull] {
+        if (isFull) {
+            ExtraFullEffect->SetActive(false);
+            InitExtraInfo();
+            // The coin flight to the top bar comes with the top bar; the coins are already
+            // added, so the bar's refresh shows them.
+            RefreshHead();
+            return;
+        }
+        InitExtraInfo();
+        if (ShowGuideStep && Data().GetExtraIsGuide()) {
+            isGuide = true;
+            ShowGuideStep("Extra", nullptr);
+            BottomButtons[0]->GetNode().sortingOrder = 8;
+        }
+    });
+}
+
+// --- Level end ---
+
+void GameController::FinishGameEvent() {
+    LogInfo("level " + std::to_string(LevelData != nullptr ? LevelData->LevelId : 0) +
+            " complete: every word found");
+}
+
+}  // namespace lp

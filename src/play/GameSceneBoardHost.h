@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "board/BoardHost.h"
+#include "platform/Component.h"
+
+namespace lp {
+
+class DataManager;
+class GameController;
+
+// Connects the board and the tracing controller to the rest of the level screen: the level in
+// progress through the state store, colours and word judging through GameController, sounds
+// through the audio manager. Lives on the level screen's root next to GameController.
+class GameSceneBoardHost : public Component, public BoardHost {
+public:
+    explicit GameSceneBoardHost(GameController& game, DataManager* data = nullptr);
+
+    CurrentLevelData& CurrentLevel() override;
+    void RefreshLevelGrid() override;
+    void SaveCurrentLevel() override;
+
+    Color DefalutColor() const override;
+    Color CurrentColor() const override;
+    Color WordColor(int colorIndex) const override;
+    bool IsGuide() const override;
+    void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) override;
+    bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) override;
+    void RefreshLinkColor() override;
+    void PlayExtraValueAnimation(bool isExtraFull) override;
+    void FinishGameEvent() override;
+    void InitLevelDateInfo() override;
+    void BottomPartAnimation() override;
+    void SetMagicWord(int magicWordnum, const std::string& magicWord) override;
+    std::optional<Vec2> ExtraLetterTarget() const override;
+    void ExtraLetterArrived() override;
+
+    void PlaySound(BoardSound sound) override;
+
+private:
+    DataManager& Data() const;
+
+    GameController& game;
+    DataManager* data;
+};
+
+}  // namespace lp

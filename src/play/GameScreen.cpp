@@ -1,0 +1,91 @@
+#include "play/GameScreen.h"
+
+#include "app/AppContext.h"
+#include "app/DumpSources.h"
+#include "app/ScreenSetups.h"
+#include "board/GridController.h"
+#include "board/LinkController.h"
+#include "data/DataManager.h"
+#include "data/LevelRecordsJson.h"
+#include "platform/Bind.h"
+#include "platform/Node.h"
+#include "play/GameController.h"
+#include "play/GameSceneBoardHost.h"
+#include "screens/SceneServices.h"
+
+namespace lp {
+
+namespace {
+
+Json BoardJson(const GridController& grid) {
+    Json cells = Json::array();
+    for (const GridLetter* cell : grid.GridLetters) {
+        const std::optional<Vec2> centre = grid.CellWorldCentre(
+            static_cast<int>(cell->LetterPos.x), static_cast<int>(cell->LetterPos.y));
+        Json entry = Json::object();
+        entry["x"] = static_cast<int>(cell->LetterPos.x);
+        entry["y"] = static_cast<int>(cell->LetterPos.y);
+        entry["cx"] = centre ? centre->x : 0.0f;
+        entry["cy"] = centre ? centre->y : 0.0f;
+        entry["letter"] = cell->Letter;
+        entry["isNull"] = cell->isNull;
+        entry["isLink"] = cell->isLink;
+        entry["isMagic"] = cell->isMagic;
+        entry["isFinish"] = cell->isFinish;
+        entry["isGuide"] = cell->isGuide;
+        cells.push_back(std::move(entry));
+    }
+    Json board = Json::object();
+    board["cells"] = std::move(cells);
+    return board;
+}
+
+void SetUpGameScene(Node& tree, AppContext& app) {
+    SceneServices& services = SceneServices::Current();
+    if (services.Prefs == nullptr) {
+        services.Prefs = &app.prefs;
+    }
+    if (services.EnsureDataManager) {
+        services.EnsureDataManager();
+    }
+    GameServices gameServices;
+    gameServices.Random = &app.random;
+    GameController& game = tree.AddComponent<GameController>(gameServices);
+    GameSceneBoardHost& host = tree.AddComponent<GameSceneBoardHost>(game);
+
+    Node& gridNode = Bind(tree, "WordGridPart");
+    GridController& grid = gridNode.AddComponent<GridController>();
+    grid.host = &host;
+    grid.GridParent = &Bind(gridNode, "GridParent");
+    grid.ExtraLetterParent = &Bind(tree, "ExtraLetterParent");
+    grid.RefreshEffect = &Bind(gridNode, "RefreshEffect");
+    LinkController& link = gridNode.AddComponent<LinkController>();
+    link.board = &grid;
+    link.host = &host;
+
+    DumpSources& dump = app.dump;
+    dump.Set(
+        "isCanLink", [&grid]() -> Json { return grid.isCanLink; }, &tree);
+    dump.Set(
+        "isGuide", [&game]() -> Json { return game.isGuide; }, &tree);
+    dump.Set(
+        "board", [&grid]() -> Json { return BoardJson(grid); }, &tree);
+    dump.Set(
+        "level",
+        []() -> Json {
+            if (DataManager::instance == nullptr) {
+                return nullptr;
+            }
+            return ToJson(DataManager::instance->GetCurrentLevelData());
+        },
+        &tree);
+    dump.SetCellLocator([&grid](int x, int y) { return grid.CellWorldCentre(x, y); }, &tree);
+}
+
+}  // namespace
+
+void RegisterGameScreen(ScreenSetups& setups) {
+    setups.Add("GameScene", SetUpGameScene);
+}
+
+}  // namespace lp

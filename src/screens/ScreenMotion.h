@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace lp {
+
+class Node;
+
+// The short pop and slide animations of the screens, on the current Engine's tweens. Each is
+// owned by the node it moves and ends with it.
+struct ScaleStep {
+    float To;
+    float Seconds;
+};
+
+// Scale tweens one after the other (a step to the current scale is a hold), then done.
+void PlayScaleSteps(Node& node, std::vector<ScaleStep> steps, std::function<void()> done = {});
+// Moves the node's local position to `to` over seconds, then done.
+void PlayLocalMove(Node& node, Vec2 to, float seconds, std::function<void()> done = {});
+
+}  // namespace lp

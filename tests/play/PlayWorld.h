@@ -1,0 +1,96 @@
+#pragma once
+
+// The level screen without its board: the game state store on a fixture language (levels CAT /
+// DOG / PIG, bonus words Cat, act, mouse, straße, kedi), the GameScene layout from content/ and
+// a GameController on it, driven by a headless engine.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/StateWorld.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/SpriteRegistry.h"
+#include "play/ColorManager.h"
+#include "play/GameController.h"
+#include "screens/Look.h"
+#include "screens/SceneServices.h"
+
+namespace lp::test {
+
+class PlayWorld : public StateWorld {
+protected:
+    void SetUp() override {
+        StateWorld::SetUp();
+        Look::RegisterSprites(SpriteRegistry::Instance(), ImageLibrary::Instance());
+        Start();
+        SceneServices::Current().Prefs = prefs.get();
+    }
+    void TearDown() override {
+        CloseScreen();
+        SceneServices::Current().Prefs = nullptr;
+        StateWorld::TearDown();
+    }
+
+    // Builds the level screen and runs its first frame (the start sequence).
+    void OpenScreen() {
+        CloseScreen();
+        engine = std::make_unique<Engine>();
+        const auto file =
+            std::filesystem::path(LETTERPATH_SOURCE_DIR) / "content" / "layouts" / "GameScene.json";
+        layout = LoadLayoutFile(file, SpriteRegistry::Instance());
+        Node& tree = engine->ScreenRoot().AddChild(layout->BuildRoot());
+        GameServices services;
+        services.Data = data.get();
+        services.Analytics = &analytics;
+        services.Random = &random;
+        game = &tree.AddComponent<GameController>(services);
+        Frames(1);
+    }
+    void CloseScreen() {
+        game = nullptr;
+        engine.reset();
+        layout.reset();
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine->RunHeadlessFrame({}, nullptr);
+        }
+    }
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f) + 1); }
+
+    // Names of the events logged since the last call.
+    std::vector<std::string> TakeEvents() {
+        std::vector<std::string> names;
+        for (size_t i = seen; i < analytics.Events.size(); ++i) {
+            names.push_back(analytics.Events[i].Name);
+        }
+        seen = analytics.Events.size();
+        return names;
+    }
+    const RecordedEvent* LastEvent(const std::string& name) const {
+        for (auto it = analytics.Events.rbegin(); it != analytics.Events.rend(); ++it) {
+            if (it->Name == name) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+    static int64_t IntField(const RecordedEvent& event, const std::string& field) {
+        const AnalyticsValue* value = event.Fields.Find(field);
+        return value != nullptr && std::holds_alternative<int64_t>(*value)
+                   ? std::get<int64_t>(*value)
+                   : -999;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Layout> layout;
+    GameController* game = nullptr;
+    size_t seen = 0;
+};
+
+}  // namespace lp::test
