@@ -10,7 +10,6 @@
 #include "app/DumpSources.h"
 #include "app/ProceduralSprites.h"
 #include "app/ScreenSetups.h"
-#include "screens/ScreenRegistration.h"
 #include "app/ScriptRunner.h"
 #include "data/ContentLoader.h"
 #include "platform/Backend.h"
@@ -220,7 +219,6 @@ int App::Start(std::ostream& err) {
     // Sprites first: layouts name them and are checked against them when parsed.
     SpriteRegistry& sprites = SpriteRegistry::Instance();
     RegisterProceduralSprites(sprites, ImageLibrary::Instance());
-    RegisterScreenSprites(sprites, ImageLibrary::Instance());
     // The screens' controllers, and the sprites of their look.
     RegisterStartScreen(p.screens, sprites, ImageLibrary::Instance());
     RegisterGameScreen(p.screens);

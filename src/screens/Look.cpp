@@ -73,7 +73,7 @@ std::unique_ptr<Image> MakeButtonImage(int size, float radius) {
             const float cy = std::abs(y - (top + bottom) * 0.5f) - ((bottom - top) * 0.5f - radius);
             const float outside = std::hypot(std::max(cx, 0.0f), std::max(cy, 0.0f)) +
                                   std::min(std::max(cx, cy), 0.0f);
-            return std::clamp(radius - (outside + radius) + 0.5f, 0.0f, 1.0f);
+            return std::clamp(0.5f - (outside - radius), 0.0f, 1.0f);
         };
         const float body = coverage(0.0f, size - lip);
         const float base = coverage(lip, static_cast<float>(size));
@@ -128,8 +128,8 @@ void RegisterSprites(SpriteRegistry& sprites, ImageLibrary& images) {
     AddImageSprite(sprites, images, "LookButton", MakeButtonImage(128, 40.0f), Vec2{128.0f, 128.0f},
                    46.0f);
     AddImageSprite(sprites, images, "LookPill",
-                   MakeRoundedRectImage(128, 128, 63.0f, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.5f),
-                   Vec2{128.0f, 128.0f}, 63.0f);
+                   MakeRoundedRectImage(24, 24, 11.5f, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.2f),
+                   Vec2{24.0f, 24.0f}, 11.0f);
     AddImageSprite(sprites, images, "LookPanel",
                    MakeRoundedRectImage(96, 96, 28.0f, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.5f),
                    Vec2{96.0f, 96.0f}, 32.0f);

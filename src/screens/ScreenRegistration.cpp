@@ -65,11 +65,8 @@ void MakeDataManager(AppContext& app) {
 
 }  // namespace
 
-void RegisterScreenSprites(SpriteRegistry& sprites, ImageLibrary& images) {
+void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLibrary& images) {
     Look::RegisterSprites(sprites, images);
-}
-
-void RegisterStartScreen(ScreenSetups& setups) {
     setups.Clear("LoadScene");
     setups.Add("LoadScene", [](Node& tree, AppContext& app) {
         // The start screen is the first screen: it makes the run's one AudioManager.

@@ -6,11 +6,9 @@ class ScreenSetups;
 class SpriteRegistry;
 class ImageLibrary;
 
-// The shared look's sprites, which the screens' layouts name: call before layouts are loaded.
-void RegisterScreenSprites(SpriteRegistry& sprites, ImageLibrary& images);
-
-// Replaces the start screen's set-up ("LoadScene": attaches LoadScene, makes the run's
-// AudioManager and, unless the program has made them, the DataManager and its companions).
-void RegisterStartScreen(ScreenSetups& setups);
+// Registers the shared look's sprites, which the screens' layouts name (call before layouts are
+// loaded), and replaces the start screen's set-up ("LoadScene": attaches LoadScene, makes the
+// run's AudioManager and, unless the program has made them, the DataManager and its companions).
+void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLibrary& images);
 
 }  // namespace lp

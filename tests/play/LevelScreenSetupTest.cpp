@@ -25,13 +25,12 @@ TEST_F(LevelScreenSetupTest, BoosterPanelByLevel) {
                           {5, true, false, false},  {6, true, false, false},
                           {7, true, true, false},   {9, true, true, false},
                           {10, true, true, true},   {31, true, true, true}};
-    OpenScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         while (data->GetCurrentLevel() < c.level) {
             data->AddLevelNumber();
         }
-        game->InitDropPartInfo();
+        OpenScreen();  // the level screen is loaded afresh for every level
         EXPECT_EQ(game->BottomButtons[4]->GetNode().ActiveSelf(), c.refresh);
         EXPECT_EQ(game->BottomButtons[3]->GetNode().ActiveSelf(), c.magic);
         EXPECT_EQ(game->BottomButtons[2]->GetNode().ActiveSelf(), c.brush);
@@ -86,8 +85,8 @@ TEST_F(LevelScreenSetupTest, ReopeningRestoresCounterAndUsedColours) {
     EXPECT_NE(game->ColorIndex, 2);
 }
 
-// A long title grows to at most 640 units wide (and never past 1.55 times its size) during the
-// entry, then settles back at scale 1 in its place.
+// The title grows to min(640 / width, 1.55) at the peak of the entry (so a long title stays
+// inside 640 units), then settles back at scale 1 in its place.
 TEST_F(LevelScreenSetupTest, TheTitleAnimationKeepsLongTitlesInside) {
     for (const std::string& title :
          {std::string("Short"), std::string("A very long level title that goes on and on")}) {
@@ -98,16 +97,16 @@ TEST_F(LevelScreenSetupTest, TheTitleAnimationKeepsLongTitlesInside) {
         OpenScreen();
         Node& node = game->LevelTitleText->GetNode();
         const float width = game->LevelTitleText->PreferredSize().x;
-        float widest = 0.0f;
+        const float peak = std::min(640.0f / width, 1.55f);
+        Frames(22);  // 0.36 s after the start sequence
+        EXPECT_NEAR(node.scale.x, peak, 1e-4f);
+        EXPECT_LE(width * node.scale.x, 640.0f + 0.01f);
         float largest = 0.0f;
-        for (int frame = 0; frame < 120; ++frame) {
+        for (int frame = 0; frame < 100; ++frame) {
             Frames(1);
-            widest = std::max(widest, width * node.scale.x);
             largest = std::max(largest, node.scale.x);
         }
-        EXPECT_LE(widest, 640.0f + 0.5f);
-        EXPECT_LE(largest, 1.55f + 1e-4f);
-        EXPECT_GT(largest, 1.0f);
+        EXPECT_LE(largest, peak + 1e-4f);
         EXPECT_FLOAT_EQ(node.scale.x, 1.0f);
         EXPECT_FLOAT_EQ(node.localPosition.y, 404.0f);
         EXPECT_FALSE(game->TitleBack->ActiveSelf());

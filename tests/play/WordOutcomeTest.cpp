@@ -123,7 +123,8 @@ TEST_F(WordOutcomeTest, FindingTheMagicOrHintWordClearsItsState) {
     data->UseMagicLetterDrop(data->GetCurrentLevelData().WordsInfo[1].Letters[0]);
     data->UseHintWordDrop("CAT");
     OpenScreen();
-    Seconds(3.0f);  // the bottom bar slides in and shows the open hint
+    game->BottomPartAnimation();  // as the board does after its letter-show
+    Seconds(0.3f);
     EXPECT_FALSE(game->lastIsFinish);
     EXPECT_TRUE(game->BurshWordPart->ActiveSelf());
     EXPECT_EQ(game->BurshWordText->Text(), "CAT");
@@ -149,7 +150,8 @@ TEST_F(WordOutcomeTest, AFoundHintWordIsNotShownAgain) {
     data->AddFinalWord("cat", 0, -1, false);
     data->UseHintWordDrop("CAT");
     OpenScreen();
-    Seconds(3.0f);
+    game->BottomPartAnimation();
+    Seconds(0.3f);
     EXPECT_TRUE(game->lastIsFinish);
     EXPECT_FALSE(game->BurshWordPart->ActiveSelf());
 }

@@ -329,8 +329,8 @@ def Button():
 def Whoosh(rising, seconds, seed):
     low, high = 350.0, 3200.0
     start, end = (low, high) if rising else (high, low)
-    air = Noise(seconds, seed)
-    air = BandPass(air, lambda t: start * (end / start) ** min(1.0, t / seconds), q=1.6)
+    sweep = lambda t: start * (end / start) ** min(1.0, t / seconds)
+    air = BandPass(BandPass(Noise(seconds, seed), sweep, q=1.5), sweep, q=1.5)
     air = Envelope(air, lambda t: Hump(0.65 if rising else 0.3, t))
     tone = Glide(start * 0.5, end * 0.5, seconds, 10.0, ((1.0, 1.0),), attack=0.02)
     tone = Envelope(tone, lambda t: Hump(0.65 if rising else 0.3, t))
@@ -362,7 +362,7 @@ def LinkRight():
 def LinkWrong():
     # A soft low bonk: a hollow wooden knock dropping in pitch.
     out = Glide(230.0, 150.0, 0.28, 0.07, ((1.0, 1.0), (2.0, 0.15), (2.9, 0.1)), attack=0.003)
-    thud = LowPass(Noise(0.03, Seed("LinkWrong")), 600.0)
+    thud = LowPass(LowPass(Noise(0.03, Seed("LinkWrong")), 600.0), 600.0)
     return Mix(out, Fades(thud, 0.001, 0.02), 0.0, 0.6)
 
 
@@ -391,7 +391,7 @@ def Refresh():
     for number in range(6):
         length = 0.05 + 0.015 * rng.random()
         centre = 2200.0 + 1800.0 * rng.random()
-        swish = BandPass(Noise(length, rng.getrandbits(32)), centre, q=1.2)
+        swish = BandPass(BandPass(Noise(length, rng.getrandbits(32)), centre, q=1.1), centre, q=1.1)
         swish = Envelope(swish, lambda t: Hump(0.25, t))
         Mix(out, swish, 0.02 + number * 0.065, 0.55 + 0.09 * number)
     return Fades(out, 0.002, 0.02)
@@ -415,7 +415,8 @@ def Brush():
     seconds = 0.45
     rng = random.Random(Seed("Brush"))
     air = Noise(seconds, rng.getrandbits(32))
-    air = BandPass(air, lambda t: 900.0 * (3.5 ** min(1.0, t / seconds)), q=0.9)
+    sweep = lambda t: 900.0 * (3.5 ** min(1.0, t / seconds))
+    air = BandPass(BandPass(air, sweep, q=0.9), sweep, q=0.9)
     flutter = LowPass([rng.uniform(0.4, 1.0) for _ in range(len(air))], 45.0)
     air = [a * f for a, f in zip(air, flutter)]
     return Envelope(air, lambda t: Hump(0.4, t))
@@ -423,8 +424,7 @@ def Brush():
 
 def GetCoin():
     # A coin's ting: a high, slightly metallic bell.
-    out = Partials(Midi(96), 0.42, [(1.0, 1.0, 0.14), (2.41, 0.3, 0.06), (3.99, 0.2, 0.04),
-                                    (5.6, 0.08, 0.02)], attack=0.001)
+    out = Partials(Midi(96), 0.42, [(1.0, 1.0, 0.14), (2.41, 0.3, 0.06), (3.99, 0.08, 0.025)], attack=0.001)
     Mix(out, Partials(Midi(103), 0.3, [(1.0, 1.0, 0.09)], attack=0.001), 0.0, 0.25)
     return Reverb(out, wet=0.2, tail=0.08)
 
@@ -627,9 +627,9 @@ def Music2():
     melody = [
         [],
         [(0, 0, 81, 2), (0, 2, 79, 1), (1, 0, 77, 3), (2, 0, 74, 2), (2, 2, 77, 1), (3, 0, 79, 3),
-         (4, 0, 81, 2), (4, 2, 84, 1), (5, 0, 81, 3), (6, 0, 79, 2), (6, 2, 77, 1), (7, 0, 77, 3)],
+         (4, 0, 81, 2), (4, 2, 84, 1), (5, 0, 81, 3), (6, 0, 79, 2), (6, 2, 77, 1), (7, 0, 79, 3)],
         [(0, 0, 84, 3), (1, 0, 81, 3), (2, 0, 79, 2), (2, 2, 81, 1), (3, 0, 79, 3),
-         (4, 0, 77, 3), (5, 0, 76, 3), (6, 0, 74, 2), (6, 2, 76, 1), (7, 0, 77, 3)],
+         (4, 0, 77, 3), (5, 0, 76, 3), (6, 0, 74, 2), (6, 2, 77, 1), (7, 0, 79, 3)],
     ]
     return MusicPiece("Music2", 60.0 / 70.0, 3, progression, [rocking, waltz, rocking], melody, 3)
 
