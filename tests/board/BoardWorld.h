@@ -112,11 +112,10 @@ public:
         shown.push_back({letters.get(), letters->size(), isStart});
         // What the level screen does: cells already shown from the same list do not pulse.
         for (GridLetter* cell : *letters) {
-            cell->normalLink = !isStart && lastLetters == letters && ContainsLast(cell);
+            cell->normalLink = !isStart && ContainsLast(cell);
             cell->SetLetterLinked();
         }
         lastLetters = letters;
-        lastCells = *letters;
     }
     bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) override {
         std::string word;
@@ -154,15 +153,17 @@ public:
 
 private:
     bool ContainsLast(GridLetter* cell) const {
-        for (GridLetter* c : lastCells) {
+        if (!lastLetters) {
+            return false;
+        }
+        for (GridLetter* c : *lastLetters) {
             if (c == cell) {
                 return true;
             }
         }
         return false;
     }
-    SharedLinkLetters lastLetters;
-    LinkLetterList lastCells;
+    SharedLinkLetters lastLetters;  // the list object itself, as the level screen keeps it
 };
 
 // An engine with a board and its tracing controller on the screen root.

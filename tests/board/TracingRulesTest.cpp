@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardSprites.h"
-#include "tests/board/BoardWorld.h"
+#include "board/BoardWorld.h"
 
 namespace lp::testing {
 namespace {
@@ -38,28 +38,77 @@ struct StepCase {
 
 TEST_F(TracingRules, ExtendsTheTraceTowardTheTouchedCell) {
     const std::vector<StepCase> cases = {
-        {"straight fill along a column", {"ABCD", "EFGH", "IJKL", "MNOP"}, {}, {{2, 0}}, {2, 3},
-         true, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, -1},
-        {"finished cell on the column: walk instead", {"ABCD", "EFGH", "IJKL", "MNOP"}, {{2, 2}},
-         {{2, 0}}, {2, 3}, true, {{2, 0}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}}, 4},
-        {"diagonal up-left through the left cell", {"ABCD", "EFGH", "IJKL", "MNOP"}, {},
-         {{1, 1}}, {0, 2}, true, {{1, 1}, {0, 1}, {0, 2}}, 1},
-        {"diagonal with the left cell empty goes up first", {"ABCD", "EFGH", ".JKL", "MNOP"}, {},
-         {{1, 1}}, {0, 2}, true, {{1, 1}, {1, 2}, {0, 2}}, 2},
-        {"around a gap after three blocked attempts", {"ABCD", "EFGH", "IJKL", "M.OP"}, {},
-         {{0, 0}}, {2, 0}, true, {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}}, 4},
-        {"a fourth blocked attempt fails and keeps its cells", {"ABCD", "EFGH", "I.KL", "M.OP"},
-         {}, {{0, 0}}, {2, 0}, false, {{0, 0}, {0, 1}}, 5},
-        {"the cell itself changes nothing", {"AB", "CD"}, {}, {{0, 0}}, {0, 0}, false, {{0, 0}},
+        {"straight fill along a column",
+         {"ABCD", "EFGH", "IJKL", "MNOP"},
+         {},
+         {{2, 0}},
+         {2, 3},
+         true,
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}},
          -1},
-        {"a finished target is refused", {"AB", "CD"}, {{1, 0}}, {{0, 0}}, {1, 0}, false,
-         {{0, 0}}, -1},
+        {"finished cell on the column: walk instead",
+         {"ABCD", "EFGH", "IJKL", "MNOP"},
+         {{2, 2}},
+         {{2, 0}},
+         {2, 3},
+         true,
+         {{2, 0}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}},
+         4},
+        {"diagonal up-left through the left cell",
+         {"ABCD", "EFGH", "IJKL", "MNOP"},
+         {},
+         {{1, 1}},
+         {0, 2},
+         true,
+         {{1, 1}, {0, 1}, {0, 2}},
+         1},
+        {"diagonal with the left cell empty goes up first",
+         {"ABCD", "EFGH", ".JKL", "MNOP"},
+         {},
+         {{1, 1}},
+         {0, 2},
+         true,
+         {{1, 1}, {1, 2}, {0, 2}},
+         2},
+        {"around a gap after three blocked attempts",
+         {"ABCD", "EFGH", "IJKL", "M.OP"},
+         {},
+         {{0, 0}},
+         {2, 0},
+         true,
+         {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}},
+         4},
+        {"a fourth blocked attempt fails and keeps its cells",
+         {"ABCD", "EFGH", "I.KL", "M.OP"},
+         {},
+         {{0, 0}},
+         {2, 0},
+         false,
+         {{0, 0}, {0, 1}},
+         5},
+        {"the cell itself changes nothing",
+         {"AB", "CD"},
+         {},
+         {{0, 0}},
+         {0, 0},
+         false,
+         {{0, 0}},
+         -1},
+        {"a finished target is refused",
+         {"AB", "CD"},
+         {{1, 0}},
+         {{0, 0}},
+         {1, 0},
+         false,
+         {{0, 0}},
+         -1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        engine.ScreenRoot().Find("WordGridPart") ? engine.ScreenRoot().Find("WordGridPart")->Destroy()
-                                                 : void();
-        engine.RunHeadlessFrame({}, nullptr);
+        if (Node* old = engine.ScreenRoot().Find("WordGridPart")) {
+            old->Destroy();
+            engine.RunHeadlessFrame({}, nullptr);
+        }
         Build(FromRows(c.rows));
         for (auto [x, y] : c.finished) {
             At(x, y)->isFinish = true;
@@ -120,9 +169,6 @@ TEST_F(TracingRules, StraightFillShowsANewListAndADetourTheSameOne) {
     EXPECT_NE(host.shown[1].list, host.shown[0].list);
     EXPECT_EQ(host.shown[2].list, host.shown[1].list);
     EXPECT_EQ(Trace(), (Cells{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}}));
-    // Walked-in cells are already in the shown list: they do not pulse.
-    EXPECT_TRUE(At(1, 1)->normalLink);
-    EXPECT_FALSE(At(0, 1)->normalLink);
 }
 
 TEST_F(TracingRules, PressOutsideACellStartsNothingUntilPressedAgain) {

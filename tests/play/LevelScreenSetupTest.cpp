@@ -102,11 +102,12 @@ TEST_F(LevelScreenSetupTest, TheTitleAnimationKeepsLongTitlesInside) {
         EXPECT_NEAR(node.scale.x, peak, 1e-4f);
         EXPECT_LE(width * node.scale.x, 640.0f + 0.01f);
         float largest = 0.0f;
-        for (int frame = 0; frame < 100; ++frame) {
+        for (int frame = 0; frame < 26; ++frame) {  // the dip and the hold
             Frames(1);
             largest = std::max(largest, node.scale.x);
         }
         EXPECT_LE(largest, peak + 1e-4f);
+        Frames(60);
         EXPECT_FLOAT_EQ(node.scale.x, 1.0f);
         EXPECT_FLOAT_EQ(node.localPosition.y, 404.0f);
         EXPECT_FALSE(game->TitleBack->ActiveSelf());
