@@ -39,10 +39,11 @@ std::unique_ptr<Image> MakeBandImage(bool up, bool left, bool right, bool down) 
     const float n = SpritePixels;
     const float inset = BandInset * n;
     const float radius = BandRadius * n;
-    const float x0 = left ? -2.0f : inset;
-    const float x1 = right ? n + 2.0f : n - inset;
-    const float y0 = up ? -2.0f : inset;
-    const float y1 = down ? n + 2.0f : n - inset;
+    // Joined sides reach far past the image, so neither the edge nor the rim shows there.
+    const float x0 = left ? -n : inset;
+    const float x1 = right ? 2.0f * n : n - inset;
+    const float y0 = up ? -n : inset;
+    const float y1 = down ? 2.0f * n : n - inset;
     const std::array<float, 4> radii{
         (!up && !left) ? radius : 0.0f, (!up && !right) ? radius : 0.0f,
         (!down && !left) ? radius : 0.0f, (!down && !right) ? radius : 0.0f};

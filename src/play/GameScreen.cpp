@@ -8,6 +8,8 @@
 #include "data/DataManager.h"
 #include "data/LevelRecordsJson.h"
 #include "platform/Bind.h"
+#include "platform/Image.h"
+#include "platform/SpriteRegistry.h"
 #include "platform/Node.h"
 #include "play/GameController.h"
 #include "play/GameSceneBoardHost.h"
@@ -84,7 +86,31 @@ void SetUpGameScene(Node& tree, AppContext& app) {
 
 }  // namespace
 
+void RegisterPlaySprites() {
+    SpriteRegistry& sprites = SpriteRegistry::Instance();
+    ImageLibrary& images = ImageLibrary::Instance();
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    {
+        const Image* image = images.Add("play/PlayBar", MakeRoundedRectImage(96, 96, 44.0f, white));
+        Sprite sprite;
+        sprite.image = image;
+        sprite.size = Vec2{96.0f, 96.0f};
+        for (float& border : sprite.border) {
+            border = 46.0f;
+        }
+        sprites.Add("PlayBar", sprite);
+    }
+    {
+        const Image* image = images.Add("play/PlayRing", MakeSoftCircleImage(128, white, 0.04f));
+        Sprite sprite;
+        sprite.image = image;
+        sprite.size = Vec2{128.0f, 128.0f};
+        sprites.Add("PlayRing", sprite);
+    }
+}
+
 void RegisterGameScreen(ScreenSetups& setups) {
+    RegisterPlaySprites();
     setups.Add("GameScene", SetUpGameScene);
 }
 

@@ -8,6 +8,11 @@ class ScreenSetups;
 // board (GridController) and the tracing (LinkController) on WordGridPart, the host that
 // connects them, and the automation's dump values (isCanLink, isGuide, level, board, and the
 // cell centres for `trace`).
+// Also registers the level screen's own sprites (call before layouts are loaded).
 void RegisterGameScreen(ScreenSetups& setups);
+
+// The level screen's procedural sprites: "PlayBar" (a fully rounded bar for the traced word,
+// the hint and the combo banner) and "PlayRing" (the extra-word meter's disc).
+void RegisterPlaySprites();
 
 }  // namespace lp
