@@ -17,6 +17,7 @@
 #include "platform/SpriteRegistry.h"
 #include "play/ColorManager.h"
 #include "play/GameController.h"
+#include "play/GameScreen.h"
 #include "screens/Look.h"
 #include "screens/SceneServices.h"
 
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         StateWorld::SetUp();
         Look::RegisterSprites(SpriteRegistry::Instance(), ImageLibrary::Instance());
+        RegisterPlaySprites();
         Start();
         SceneServices::Current().Prefs = prefs.get();
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "board/BoardCells.h"
+#include "board/BoardSprites.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "play/PlayWorld.h"
@@ -181,6 +183,48 @@ TEST_F(WordOutcomeTest, NoColourRepeatsUntilAllAreUsed) {
     game->RefreshLinkColor();
     EXPECT_EQ(game->ColorIndex, 2);
     EXPECT_EQ(game->CurrentColor, theme.LinkColors[2]);
+}
+
+// Only cells that were not in the list shown last time pulse: a new list (straight fill,
+// backtrack) pulses its new cells, a list extended in place (detour walk) pulses none.
+TEST_F(WordOutcomeTest, TheBarShowsTheTraceAndOnlyNewCellsPulse) {
+    OpenScreen();
+    std::vector<GridLetter*> cells;
+    for (const char* letter : {"c", "a", "t"}) {
+        Node& node = engine->ScreenRoot().AddChild(MakeGridLetterNode(GetBoardSprites()));
+        auto* cell = node.GetComponent<GridLetter>();
+        cell->isNull = false;
+        cell->Letter = letter;
+        cells.push_back(cell);
+    }
+    auto first = std::make_shared<LinkLetterList>(LinkLetterList{cells[0]});
+    game->ShowLinkWord(first, true);
+    EXPECT_FALSE(cells[0]->normalLink);
+    EXPECT_TRUE(cells[0]->isLink);
+
+    auto filled = std::make_shared<LinkLetterList>(LinkLetterList{cells[0], cells[1]});
+    game->ShowLinkWord(filled, false);
+    EXPECT_TRUE(cells[0]->normalLink);
+    EXPECT_FALSE(cells[1]->normalLink);
+
+    filled->push_back(cells[2]);  // the walk extends the same list
+    game->ShowLinkWord(filled, false);
+    EXPECT_TRUE(cells[1]->normalLink);
+    EXPECT_TRUE(cells[2]->normalLink);
+    EXPECT_EQ(game->lastLetters, filled);
+
+    EXPECT_TRUE(game->LinkWordPart->ActiveSelf());
+    EXPECT_EQ(game->LinkWordText->Text(), "CAT");
+    EXPECT_FLOAT_EQ(game->LinkWordPart->size.x, game->LinkWordText->PreferredSize().x + 50.0f);
+    const Color bar = game->LinkWordPart->GetComponent<ImageView>()->color;
+    EXPECT_EQ((Color{bar.r, bar.g, bar.b, 1.0f}), game->CurrentColor);
+
+    // A start shows every cell as new again.
+    game->ShowLinkWord(filled, true);
+    EXPECT_FALSE(cells[2]->normalLink);
+    // An empty trace changes nothing.
+    game->ShowLinkWord(std::make_shared<LinkLetterList>(), false);
+    EXPECT_EQ(game->lastLetters, filled);
 }
 
 }  // namespace

@@ -305,8 +305,11 @@ void SdlCanvas::TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affin
         // far faster than a tinted textured triangle.
         const SDL_FPoint a = ToScreen(world, {local.x, local.y + local.h});
         const SDL_FPoint b = ToScreen(world, {local.x + local.w, local.y});
-        const SDL_FRect destination{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                                    std::fabs(b.y - a.y)};
+        // Edges snap to whole pixels, so the pieces of a nine-slice meet without a seam.
+        const float left = std::round(std::min(a.x, b.x));
+        const float top = std::round(std::min(a.y, b.y));
+        const SDL_FRect destination{left, top, std::round(std::max(a.x, b.x)) - left,
+                                    std::round(std::max(a.y, b.y)) - top};
         const int x0 = static_cast<int>(std::lround(uv.x * textureSize.x));
         const int y0 = static_cast<int>(std::lround(uv.y * textureSize.y));
         const int x1 = static_cast<int>(std::lround((uv.x + uv.w) * textureSize.x));
