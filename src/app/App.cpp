@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -30,6 +32,7 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
 #include "play/GameScreen.h"
+#include "screens/SceneServices.h"
 #include "screens/ScreenRegistration.h"
 
 namespace lp {
@@ -41,15 +44,23 @@ namespace {
 // The window's frames are paced by vsync; without it (a software renderer) no faster than this.
 constexpr std::chrono::microseconds MinWindowFrame(16667);
 
+// Without a display SDL falls back to its offscreen video driver: a window nobody sees, which
+// would run until killed. Only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+bool IsOnScreenVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    const std::string name(driver);
+    return (name != "offscreen" && name != "dummy") || !ReadEnvironment("SDL_VIDEODRIVER").empty();
+}
+
 }  // namespace
 
 struct App::Parts : FrameDriver {
     explicit Parts(const AppSettings& settings) : settings(settings), random(settings.seed) {}
 
     ~Parts() override {
-        if (AppContext::instance == context.get()) {
-            AppContext::instance = nullptr;
-        }
         // Screens first (their components may still use the run-long managers and services),
         // then the managers, then the engine and the services.
         if (context) {
@@ -65,8 +76,12 @@ struct App::Parts : FrameDriver {
             }
         }
         runLong.Clear();
+        // The screens' hooks point into this run.
+        SceneServices::Current() = SceneServices{};
+        if (AppContext::instance == context.get()) {
+            AppContext::instance = nullptr;
+        }
         engine.reset();
-        mainThread.Drain();
         context.reset();
         cloud.reset();
         audio.reset();
@@ -177,6 +192,10 @@ int App::Start(std::ostream& err) {
 
     p.backend = settings.headless ? CreateHeadlessBackend(&error)
                                   : CreateWindowBackend("letterpath", &error);
+    if (p.backend && !settings.headless && !IsOnScreenVideo()) {
+        p.backend.reset();
+        error = "no display to open a window on";
+    }
     if (!p.backend) {
         err << "letterpath: " << error << "\n";
         if (!settings.headless) {
@@ -273,8 +292,13 @@ int App::Run(const std::string& script, std::ostream& out, std::ostream& err) {
         }
         input = &file;
     }
+    return RunScriptText(*input, out, err);
+}
+
+int App::RunScriptText(std::istream& script, std::ostream& out, std::ostream& err) {
+    Parts& p = *parts;
     ScriptRunner runner(ScriptTargets{*p.engine, p, p.dump, p.prefs.get(), p.ads.get(), out});
-    const ScriptResult result = runner.Run(*input);
+    const ScriptResult result = runner.Run(script);
     if (!result.Ok()) {
         out.flush();
         err << "letterpath: " << result.ErrorText() << "\n";

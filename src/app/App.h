@@ -28,6 +28,8 @@ public:
     int Start(std::ostream& err);
     // Runs the script ("" for none; "-" is standard input) and returns the exit status.
     int Run(const std::string& script, std::ostream& out, std::ostream& err);
+    // Runs a script read from the stream (what Run does with a file).
+    int RunScriptText(std::istream& script, std::ostream& out, std::ostream& err);
 
     AppContext& Context();
 

@@ -274,6 +274,15 @@ void GameController::InitLevelDateInfo() {
     MagicFree->SetText(freeText);
     BurshFree->SetText(freeText);
 
+    // The soft backing behind the board follows the grid's shape.
+    if (Node* backing = GetNode().FindDeep("BoardBack");
+        backing != nullptr && LevelData->GridSizeX > 0 && LevelData->GridSizeY > 0) {
+        const float cell =
+            600.0f / static_cast<float>(std::max(LevelData->GridSizeX, LevelData->GridSizeY));
+        backing->size = Vec2{cell * static_cast<float>(LevelData->GridSizeX) + 40.0f,
+                             cell * static_cast<float>(LevelData->GridSizeY) + 40.0f};
+    }
+
     UsedColorIndex = LevelData->LinkColor;
     ComboNum = LevelData->CombomNum;
 

@@ -13,6 +13,7 @@
 #include "platform/SpriteRegistry.h"
 #include "play/GameController.h"
 #include "play/GameSceneBoardHost.h"
+#include "play/PlayIcons.h"
 #include "screens/SceneServices.h"
 
 namespace lp {
@@ -107,6 +108,16 @@ void RegisterPlaySprites() {
         sprite.size = Vec2{128.0f, 128.0f};
         sprites.Add("PlayRing", sprite);
     }
+    const auto addIcon = [&](const std::string& name, std::unique_ptr<Image> image) {
+        const Image* kept = images.Add("play/" + name, std::move(image));
+        Sprite sprite;
+        sprite.image = kept;
+        sprite.size = Vec2{96.0f, 96.0f};
+        sprites.Add(name, sprite);
+    };
+    addIcon("PlayIconRefresh", MakeRefreshIcon(96));
+    addIcon("PlayIconBrush", MakeBrushIcon(96));
+    addIcon("PlayIconVideo", MakeVideoIcon(96));
 }
 
 void RegisterGameScreen(ScreenSetups& setups) {

@@ -12,7 +12,8 @@ class ScreenSetups;
 void RegisterGameScreen(ScreenSetups& setups);
 
 // The level screen's procedural sprites: "PlayBar" (a fully rounded bar for the traced word,
-// the hint and the combo banner) and "PlayRing" (the extra-word meter's disc).
+// the hint and the combo banner), "PlayRing" (the extra-word meter's disc) and the booster
+// icons "PlayIconRefresh", "PlayIconBrush", "PlayIconVideo".
 void RegisterPlaySprites();
 
 }  // namespace lp

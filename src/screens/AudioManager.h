@@ -1,19 +1,19 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Component.h"
 
 namespace lp {
 
 class PreferenceStore;
+class RandomSource;
 
-// The game's sound effects by number.
+// The game's sound effects by number. 13 is unassigned and plays nothing.
 enum class AudioEffect : int {
     EnterGame = 0,
     EnterHome = 1,
@@ -35,47 +35,101 @@ enum class AudioEffect : int {
     BoxBome = 18,
 };
 
-// Effects and letter and combo sounds of the whole run. One per run, reached through `instance`
-// (or Get(), which never returns null: without a live manager it hands out a silent one that
-// only records). Clips come from the sounds folder: <EffectName>.wav|.ogg (EnterHome.ogg,
-// Button.wav, ...), Letter1 .. LetterN and Combo1 .. ComboN; a missing clip plays nothing, but
-// every request is still recorded (tests and the automation read the record).
+// Every clip the audio manager plays, one field per field of content/sounds/sounds.json. An
+// empty clip (AudioClip::IsEmpty) plays nothing.
+struct AudioClips {
+    std::vector<AudioClip> BgClip;  // the music playlist
+    AudioClip EnterHomeClip;
+    AudioClip EnterGameClip;
+    AudioClip ButtonClip;
+    AudioClip DialogInClip;
+    AudioClip DialogOutClip;
+    AudioClip ShowGridClip;
+    AudioClip LinkRightClip;
+    AudioClip LinkWrongClip;
+    AudioClip LinkExtraClip;
+    AudioClip ExtraRepeatClip;
+    AudioClip RefreshClip;
+    AudioClip MagicClip;
+    AudioClip BrushClip;
+    AudioClip GetCoinClip;
+    AudioClip PassLevelClip;
+    AudioClip WinSliderClip;
+    AudioClip NextButtonClip;
+    AudioClip BoxBomeClip;
+    std::vector<AudioClip> LetterClip;  // entry k for a trace of k+1 letters
+    std::vector<AudioClip> ComboClip;   // entry k for combo number k+1
+
+    // Reads <folder>/sounds.json and every clip it names (paths relative to the folder). Every
+    // field is required; lists may be empty. Throws ContentError naming the file and the field
+    // ("content/sounds/sounds.json: LetterClip[3]: ...") when the manifest, a field or a clip
+    // is missing or unreadable.
+    static AudioClips Load(const std::filesystem::path& folder);
+};
+
+// Music and sound effects of the whole run, and the player's two switches. One per run, reached
+// through `instance` (or Get(), which never returns null: without a live manager it hands out a
+// silent one that only records).
+//
+// The music is an endless shuffled playlist over BgClip: PlayBackgroundMusic starts (or pauses)
+// the current clip, and RotatePlaylist, run every frame by AudioManagerDriver, starts a clip
+// different from the one that just ended. A playlist of one clip loops it; an empty one is silent.
 class AudioManager {
 public:
     static AudioManager* instance;
     // The live manager, or a silent recording one when there is none.
     static AudioManager& Get();
 
-    // A silent manager: sound switched on, records every request, plays nothing.
+    // A silent manager: both switches on, no clips, records every request, plays nothing.
     AudioManager();
-    // Plays through audio, reads the switches from prefs and clips from soundsFolder. Becomes
-    // `instance` unless one is already live.
-    AudioManager(PreferenceStore& prefs, AudioSystem& audio,
+    // Plays through audio and reads the switches from prefs at every call; random draws the
+    // playlist. Becomes `instance` unless one is already live. All four must outlive it.
+    AudioManager(PreferenceStore& prefs, AudioSystem& audio, RandomSource& random,
+                 AudioClips clips);
+    // The same with the clips of soundsFolder/sounds.json (throws ContentError, see
+    // AudioClips::Load).
+    AudioManager(PreferenceStore& prefs, AudioSystem& audio, RandomSource& random,
                  const std::filesystem::path& soundsFolder);
     ~AudioManager();
     AudioManager(const AudioManager&) = delete;
     AudioManager& operator=(const AudioManager&) = delete;
 
-    // "velmoramusicstate" / "velmorasoundsstate": 1 is on, anything else off; default on.
+    // "velmoramusicstate" / "velmorasoundsstate": a stored 1 is on, any other value off; nothing
+    // stored is on.
     bool GetMusicState() const;
+    // Writes 1 or 0, then runs PlayBackgroundMusic (pauses or resumes the current clip).
     void SetMusicState(bool state);
     bool GetSoundsState() const;
+    // Writes 1 or 0; effects already sounding are not cut.
     void SetSoundsState(bool state);
 
+    // Draws the first clip when none is chosen yet, makes the current clip the music player's,
+    // starts it when the music switch is on and it is not playing, pauses it when the switch is
+    // off and it is playing.
     void PlayBackgroundMusic();
-    // A value outside the table plays nothing. DialogIn and DialogOut also sound the button.
+    // Once a frame: when the music has ended and the switch is on, draws a clip other than the
+    // one that just played and starts it.
+    void RotatePlaylist();
+
+    // Plays the effect's clip(s); DialogIn and DialogOut sound the button clip, then their own.
+    // A value outside the table (13 among them) plays nothing.
     void PlayAudioEffect(AudioEffect audioEffect);
-    // Letter sound for a trace of nWordLength letters (longer traces use the last clip).
+    // Letter sound for a trace of nWordLength letters; longer traces than the list use its last
+    // clip, below 1 plays nothing.
     void PlayLetterEffect(int nWordLength);
-    // Combo sound for combo number nComboNum (below 1: nothing).
+    // Combo sound for combo number nComboNum, clamped to the last clip likewise; below 1 nothing.
     void PlayComboEffect(int nComboNum);
+    // The music player's volume, 0 to 1 (the ad placements mute the music); not stored.
     void SetMusicVolumeValue(float fValue);
 
-    // One request as asked, and whether a clip sounded (false when the switch is off or the
-    // clip is missing).
+    // Index in BgClip of the current music clip; -1 until the first is drawn.
+    int BgIndex() const { return m_nBgIndex; }
+
+    // One request as asked, and whether a clip sounded (false when the switch is off or there is
+    // no clip). Music requests carry the playlist index.
     struct Request {
         std::string Operation;  // "effect", "letter", "combo", "music"
-        int Value = 0;          // effect number, trace length or combo number
+        int Value = 0;          // effect number, trace length, combo number or playlist index
         bool Sounded = false;
     };
     const std::vector<Request>& Requests() const { return requests; }
@@ -85,18 +139,26 @@ public:
     static std::string_view EffectName(AudioEffect audioEffect);
 
 private:
-    bool PlayClip(const std::optional<AudioClip>& clip);
-    void LoadClips(const std::filesystem::path& folder);
+    // Effect playback: one shot on the effect player when the sound switch is on.
+    bool PlayClip(const AudioClip& clip);
+    bool PlayListClip(const std::vector<AudioClip>& list, int number);
+    void StartClip(int index);
 
     PreferenceStore* prefs = nullptr;
     AudioSystem* audio = nullptr;
-    std::map<int, std::optional<AudioClip>> effectClips;
-    std::optional<AudioClip> buttonClip;
-    std::vector<AudioClip> LetterClip;
-    std::vector<AudioClip> ComboClip;
-    std::vector<AudioClip> BgClip;
+    RandomSource* random = nullptr;
+    AudioClips clips;
     int m_nBgIndex = -1;
     std::vector<Request> requests;
+};
+
+// Drives the run's AudioManager from the frame loop: PlayBackgroundMusic when it first becomes
+// active, RotatePlaylist every frame. Lives on a node of the persistent root; does nothing while
+// no manager is live.
+class AudioManagerDriver final : public Component {
+public:
+    void Start() override;
+    void Update(float dt) override;
 };
 
 }  // namespace lp

@@ -114,5 +114,60 @@ TEST_F(LevelScreenSetupTest, TheTitleAnimationKeepsLongTitlesInside) {
     }
 }
 
+// The entry step after the bottom bar has slid in, by level, with a tutorial attached; and
+// without one nothing is shown and no once-only flag is spent.
+TEST_F(LevelScreenSetupTest, EntryStepsByLevel) {
+    struct Case {
+        int32_t level;
+        size_t found;
+        const char* step;  // "" when none
+    };
+    const Case cases[] = {{1, 0, "L1W1"},      {1, 1, "L1W2"}, {1, 2, "L1W3"}, {1, 3, ""},
+                          {2, 0, "L2"},        {2, 0, ""},     {4, 0, "L4W1"}, {4, 1, ""},
+                          {5, 0, "L5Refresh"}, {5, 0, ""},     {15, 0, ""}};
+    for (bool attached : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.found) +
+                         (attached ? " attached" : " none"));
+            while (data->GetCurrentLevel() > c.level) {
+                // Levels only go up in play; start the table over on a fresh store.
+                Restart();
+                SceneServices::Current().Prefs = prefs.get();
+            }
+            while (data->GetCurrentLevel() < c.level) {
+                data->AddLevelNumber();
+            }
+            data->InitGameInfo();
+            CurrentLevelData& level = data->GetCurrentLevelData();
+            level.FinalWords.clear();
+            for (size_t i = 0; i < c.found && i < level.LevelInfo->LevelWords.size(); ++i) {
+                level.FinalWords.push_back(level.LevelInfo->LevelWords[i]);
+            }
+            OpenScreen();
+            std::string shown;
+            if (attached) {
+                game->ShowGuideStep = [&shown](std::string_view step, const WordInfo*) {
+                    shown = std::string(step);
+                };
+            }
+            data->isEnterGame = false;
+            game->BottomPartAnimation();
+            Seconds(0.3f);
+            EXPECT_TRUE(data->isEnterGame || c.level % 15 == 0);
+            if (!attached) {
+                EXPECT_FALSE(game->isGuide);
+                continue;
+            }
+            EXPECT_EQ(shown, c.step);
+            EXPECT_EQ(game->isGuide, !std::string(c.step).empty());
+            if (std::string(c.step) == "L5Refresh") {
+                EXPECT_TRUE(Shown(game->RefreshFree));
+                EXPECT_FALSE(Shown(game->RefreshCount));
+                EXPECT_EQ(game->BottomButtons[4]->GetNode().sortingOrder, 8);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lp::test
