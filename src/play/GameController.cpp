@@ -656,7 +656,6 @@ bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& fla
         fields.Set("amount", int64_t{ExtraFullCoins});
         fields.Set("remain", int64_t{data.GetCoinCount()});
         fields.Set("reason", "level:word:extra");
-        fields.Set("levelId", int64_t{data.GetCurrentLevel()});
         LogEvent("asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)),
                  std::move(fields));
         return false;

@@ -4,8 +4,10 @@
 #include <array>
 #include <utility>
 
-#include "platform/Log.h"
+#include "data/ContentLoader.h"
+#include "platform/Json.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Random.h"
 
 namespace lp {
 
@@ -13,63 +15,144 @@ namespace {
 
 constexpr const char* MusicStateKey = "velmoramusicstate";
 constexpr const char* SoundsStateKey = "velmorasoundsstate";
+constexpr const char* ManifestName = "sounds.json";
 
-struct EffectEntry {
-    AudioEffect Effect;
-    std::string_view Name;  // the clip's file name (without extension)
+// Redraws allowed before the playlist steps to the next clip itself: only a broken random
+// source gets there, and the game must not hang on it.
+constexpr int MaxPlaylistDraws = 64;
+
+struct ClipField {
+    std::string_view Field;
+    AudioClip AudioClips::*Clip;
 };
 
-// Every effect of the table; AddSlider plays the gift meter clip, named after its own effect.
-constexpr std::array<EffectEntry, 18> Effects = {{
-    {AudioEffect::EnterGame, "EnterGame"},
-    {AudioEffect::EnterHome, "EnterHome"},
-    {AudioEffect::Button, "Button"},
-    {AudioEffect::DialogIn, "DialogIn"},
-    {AudioEffect::DialogOut, "DialogOut"},
-    {AudioEffect::ShowGrid, "ShowGrid"},
-    {AudioEffect::LinkRight, "LinkRight"},
-    {AudioEffect::LinkWrong, "LinkWrong"},
-    {AudioEffect::LinkExtra, "LinkExtra"},
-    {AudioEffect::ExtraRepeat, "ExtraRepeat"},
-    {AudioEffect::Refresh, "Refresh"},
-    {AudioEffect::Magic, "Magic"},
-    {AudioEffect::Brush, "Brush"},
-    {AudioEffect::GetCoin, "GetCoin"},
-    {AudioEffect::PassLevel, "PassLevel"},
-    {AudioEffect::AddSlider, "WinSlider"},
-    {AudioEffect::NextButton, "NextButton"},
-    {AudioEffect::BoxBome, "BoxBome"},
+constexpr std::array<ClipField, 18> ClipFields = {{
+    {"EnterHomeClip", &AudioClips::EnterHomeClip},
+    {"EnterGameClip", &AudioClips::EnterGameClip},
+    {"ButtonClip", &AudioClips::ButtonClip},
+    {"DialogInClip", &AudioClips::DialogInClip},
+    {"DialogOutClip", &AudioClips::DialogOutClip},
+    {"ShowGridClip", &AudioClips::ShowGridClip},
+    {"LinkRightClip", &AudioClips::LinkRightClip},
+    {"LinkWrongClip", &AudioClips::LinkWrongClip},
+    {"LinkExtraClip", &AudioClips::LinkExtraClip},
+    {"ExtraRepeatClip", &AudioClips::ExtraRepeatClip},
+    {"RefreshClip", &AudioClips::RefreshClip},
+    {"MagicClip", &AudioClips::MagicClip},
+    {"BrushClip", &AudioClips::BrushClip},
+    {"GetCoinClip", &AudioClips::GetCoinClip},
+    {"PassLevelClip", &AudioClips::PassLevelClip},
+    {"WinSliderClip", &AudioClips::WinSliderClip},
+    {"NextButtonClip", &AudioClips::NextButtonClip},
+    {"BoxBomeClip", &AudioClips::BoxBomeClip},
 }};
 
-std::optional<AudioClip> FindClip(const std::filesystem::path& folder, std::string_view name) {
-    for (const char* extension : {".ogg", ".wav"}) {
-        const auto file = folder / (std::string(name) + extension);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error)) {
-            std::string message;
-            if (auto clip = AudioClip::Load(file, &message)) {
-                return clip;
-            }
-            LogWarning("sound " + file.string() + " not used: " + message);
-        }
-    }
-    return std::nullopt;
+struct ClipListField {
+    std::string_view Field;
+    std::vector<AudioClip> AudioClips::*List;
+};
+
+constexpr std::array<ClipListField, 3> ClipListFields = {{
+    {"BgClip", &AudioClips::BgClip},
+    {"LetterClip", &AudioClips::LetterClip},
+    {"ComboClip", &AudioClips::ComboClip},
+}};
+
+// The effect table: the clips each number sounds, in order.
+struct EffectEntry {
+    AudioEffect Effect;
+    std::string_view Name;
+    AudioClip AudioClips::*First;
+    AudioClip AudioClips::*Second;
+};
+
+constexpr std::array<EffectEntry, 18> Effects = {{
+    {AudioEffect::EnterGame, "EnterGame", &AudioClips::EnterGameClip, nullptr},
+    {AudioEffect::EnterHome, "EnterHome", &AudioClips::EnterHomeClip, nullptr},
+    {AudioEffect::Button, "Button", &AudioClips::ButtonClip, nullptr},
+    {AudioEffect::DialogIn, "DialogIn", &AudioClips::ButtonClip, &AudioClips::DialogInClip},
+    {AudioEffect::DialogOut, "DialogOut", &AudioClips::ButtonClip, &AudioClips::DialogOutClip},
+    {AudioEffect::ShowGrid, "ShowGrid", &AudioClips::ShowGridClip, nullptr},
+    {AudioEffect::LinkRight, "LinkRight", &AudioClips::LinkRightClip, nullptr},
+    {AudioEffect::LinkWrong, "LinkWrong", &AudioClips::LinkWrongClip, nullptr},
+    {AudioEffect::LinkExtra, "LinkExtra", &AudioClips::LinkExtraClip, nullptr},
+    {AudioEffect::ExtraRepeat, "ExtraRepeat", &AudioClips::ExtraRepeatClip, nullptr},
+    {AudioEffect::Refresh, "Refresh", &AudioClips::RefreshClip, nullptr},
+    {AudioEffect::Magic, "Magic", &AudioClips::MagicClip, nullptr},
+    {AudioEffect::Brush, "Brush", &AudioClips::BrushClip, nullptr},
+    {AudioEffect::GetCoin, "GetCoin", &AudioClips::GetCoinClip, nullptr},
+    {AudioEffect::PassLevel, "PassLevel", &AudioClips::PassLevelClip, nullptr},
+    {AudioEffect::AddSlider, "AddSlider", &AudioClips::WinSliderClip, nullptr},
+    {AudioEffect::NextButton, "NextButton", &AudioClips::NextButtonClip, nullptr},
+    {AudioEffect::BoxBome, "BoxBome", &AudioClips::BoxBomeClip, nullptr},
+}};
+
+const EffectEntry* FindEffect(AudioEffect audioEffect) {
+    const auto found = std::find_if(Effects.begin(), Effects.end(), [&](const EffectEntry& entry) {
+        return entry.Effect == audioEffect;
+    });
+    return found == Effects.end() ? nullptr : &*found;
 }
 
-std::vector<AudioClip> FindNumberedClips(const std::filesystem::path& folder,
-                                         std::string_view stem) {
-    std::vector<AudioClip> clips;
-    for (int number = 1;; ++number) {
-        auto clip = FindClip(folder, std::string(stem) + std::to_string(number));
-        if (!clip) {
-            break;
-        }
-        clips.push_back(std::move(*clip));
+AudioClip LoadClip(const std::filesystem::path& folder, const std::string& manifest,
+                   const Json& value, const std::string& field) {
+    if (!value.is_string() || value.get<std::string>().empty()) {
+        throw ContentError(manifest + ": " + field + ": expected a file name, got " +
+                           DumpJson(value));
     }
-    return clips;
+    const std::filesystem::path file = folder / value.get<std::string>();
+    std::string error;
+    std::optional<AudioClip> clip = AudioClip::Load(file, &error);
+    if (!clip) {
+        throw ContentError(manifest + ": " + field + ": " +
+                           (error.empty() ? "cannot read " + file.string() : error));
+    }
+    return std::move(*clip);
 }
 
 }  // namespace
+
+AudioClips AudioClips::Load(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / ManifestName;
+    const std::string manifest = file.string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        throw ContentError(manifest + ": the sound manifest is missing");
+    }
+    Json json;
+    try {
+        json = ReadJsonFile(file);
+    } catch (const JsonError& failure) {
+        throw ContentError(failure.what());
+    }
+    if (!json.is_object()) {
+        throw ContentError(manifest + ": expected an object of clip fields");
+    }
+    AudioClips clips;
+    for (const ClipField& entry : ClipFields) {
+        const std::string field(entry.Field);
+        if (!json.contains(field)) {
+            throw ContentError(manifest + ": missing field " + field);
+        }
+        clips.*entry.Clip = LoadClip(folder, manifest, json[field], field);
+    }
+    for (const ClipListField& entry : ClipListFields) {
+        const std::string field(entry.Field);
+        if (!json.contains(field)) {
+            throw ContentError(manifest + ": missing field " + field);
+        }
+        const Json& list = json[field];
+        if (!list.is_array()) {
+            throw ContentError(manifest + ": " + field + ": expected a list of file names");
+        }
+        std::vector<AudioClip>& target = clips.*entry.List;
+        for (size_t i = 0; i < list.size(); ++i) {
+            target.push_back(
+                LoadClip(folder, manifest, list[i], field + "[" + std::to_string(i) + "]"));
+        }
+    }
+    return clips;
+}
 
 AudioManager* AudioManager::instance = nullptr;
 
@@ -84,13 +167,16 @@ AudioManager& AudioManager::Get() {
 AudioManager::AudioManager() = default;
 
 AudioManager::AudioManager(PreferenceStore& prefsValue, AudioSystem& audioValue,
-                           const std::filesystem::path& soundsFolder)
-    : prefs(&prefsValue), audio(&audioValue) {
-    LoadClips(soundsFolder);
+                           RandomSource& randomValue, AudioClips clipsValue)
+    : prefs(&prefsValue), audio(&audioValue), random(&randomValue), clips(std::move(clipsValue)) {
     if (instance == nullptr) {
         instance = this;
     }
 }
+
+AudioManager::AudioManager(PreferenceStore& prefsValue, AudioSystem& audioValue,
+                           RandomSource& randomValue, const std::filesystem::path& soundsFolder)
+    : AudioManager(prefsValue, audioValue, randomValue, AudioClips::Load(soundsFolder)) {}
 
 AudioManager::~AudioManager() {
     if (instance == this) {
@@ -98,27 +184,9 @@ AudioManager::~AudioManager() {
     }
 }
 
-void AudioManager::LoadClips(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
-        return;
-    }
-    for (const EffectEntry& entry : Effects) {
-        effectClips[static_cast<int>(entry.Effect)] = FindClip(folder, entry.Name);
-    }
-    buttonClip = effectClips[static_cast<int>(AudioEffect::Button)];
-    LetterClip = FindNumberedClips(folder, "Letter");
-    ComboClip = FindNumberedClips(folder, "Combo");
-    BgClip = FindNumberedClips(folder, "Music");
-}
-
 std::string_view AudioManager::EffectName(AudioEffect audioEffect) {
-    for (const EffectEntry& entry : Effects) {
-        if (entry.Effect == audioEffect) {
-            return entry.Effect == AudioEffect::AddSlider ? "AddSlider" : entry.Name;
-        }
-    }
-    return {};
+    const EffectEntry* entry = FindEffect(audioEffect);
+    return entry == nullptr ? std::string_view() : entry->Name;
 }
 
 bool AudioManager::GetMusicState() const {
@@ -142,24 +210,31 @@ void AudioManager::SetSoundsState(bool state) {
     }
 }
 
-bool AudioManager::PlayClip(const std::optional<AudioClip>& clip) {
-    if (!GetSoundsState() || !clip || audio == nullptr) {
+bool AudioManager::PlayClip(const AudioClip& clip) {
+    if (!GetSoundsState() || clip.IsEmpty() || audio == nullptr) {
         return false;
     }
-    audio->Effects().PlayOneShot(*clip);
+    audio->Effects().PlayOneShot(clip);
     return true;
+}
+
+bool AudioManager::PlayListClip(const std::vector<AudioClip>& list, int number) {
+    if (number < 1 || list.empty()) {
+        return false;
+    }
+    const size_t index = std::min(static_cast<size_t>(number), list.size()) - 1;
+    return PlayClip(list[index]);
 }
 
 void AudioManager::PlayBackgroundMusic() {
     const bool on = GetMusicState();
     bool sounded = false;
-    if (audio != nullptr && !BgClip.empty()) {
-        // The shuffled playlist comes with the settings work; this starts or pauses one clip.
+    if (audio != nullptr && !clips.BgClip.empty()) {
         if (m_nBgIndex < 0) {
-            m_nBgIndex = 0;
+            m_nBgIndex = random->Range(0, static_cast<int32_t>(clips.BgClip.size()));
         }
         MusicPlayer& music = audio->Music();
-        music.SetClip(BgClip[static_cast<size_t>(m_nBgIndex)]);
+        music.SetClip(clips.BgClip[static_cast<size_t>(m_nBgIndex)]);
         if (on && !music.IsPlaying()) {
             music.Play();
         } else if (!on && music.IsPlaying()) {
@@ -170,46 +245,69 @@ void AudioManager::PlayBackgroundMusic() {
     requests.push_back({"music", m_nBgIndex, sounded});
 }
 
-void AudioManager::PlayAudioEffect(AudioEffect audioEffect) {
-    const int value = static_cast<int>(audioEffect);
-    if (EffectName(audioEffect).empty()) {
-        requests.push_back({"effect", value, false});
+void AudioManager::RotatePlaylist() {
+    if (audio == nullptr || clips.BgClip.empty()) {
         return;
     }
+    if (audio->Music().IsPlaying() || !GetMusicState()) {
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(clips.BgClip.size());
+    int next = m_nBgIndex;
+    if (count == 1) {
+        next = 0;  // one clip loops
+    } else {
+        for (int draw = 0; draw < MaxPlaylistDraws && next == m_nBgIndex; ++draw) {
+            next = random->Range(0, count);
+        }
+        if (next == m_nBgIndex) {
+            next = (m_nBgIndex + 1) % count;
+        }
+    }
+    StartClip(next);
+}
+
+void AudioManager::StartClip(int index) {
+    m_nBgIndex = index;
+    audio->Music().Play(clips.BgClip[static_cast<size_t>(index)]);
+    requests.push_back({"music", m_nBgIndex, true});
+}
+
+void AudioManager::PlayAudioEffect(AudioEffect audioEffect) {
+    const EffectEntry* entry = FindEffect(audioEffect);
     bool sounded = false;
-    if (audioEffect == AudioEffect::DialogIn || audioEffect == AudioEffect::DialogOut) {
-        sounded = PlayClip(buttonClip);
+    if (entry != nullptr) {
+        sounded = PlayClip(clips.*entry->First);
+        if (entry->Second != nullptr) {
+            sounded = PlayClip(clips.*entry->Second) || sounded;
+        }
     }
-    auto found = effectClips.find(value);
-    if (found != effectClips.end()) {
-        sounded = PlayClip(found->second) || sounded;
-    }
-    requests.push_back({"effect", value, sounded});
+    requests.push_back({"effect", static_cast<int>(audioEffect), sounded});
 }
 
 void AudioManager::PlayLetterEffect(int nWordLength) {
-    bool sounded = false;
-    if (nWordLength >= 1 && !LetterClip.empty()) {
-        const size_t index = static_cast<size_t>(
-            std::min<int>(nWordLength, static_cast<int>(LetterClip.size())) - 1);
-        sounded = PlayClip(LetterClip[index]);
-    }
-    requests.push_back({"letter", nWordLength, sounded});
+    requests.push_back({"letter", nWordLength, PlayListClip(clips.LetterClip, nWordLength)});
 }
 
 void AudioManager::PlayComboEffect(int nComboNum) {
-    bool sounded = false;
-    if (nComboNum >= 1 && !ComboClip.empty()) {
-        const size_t index =
-            static_cast<size_t>(std::min<int>(nComboNum, static_cast<int>(ComboClip.size())) - 1);
-        sounded = PlayClip(ComboClip[index]);
-    }
-    requests.push_back({"combo", nComboNum, sounded});
+    requests.push_back({"combo", nComboNum, PlayListClip(clips.ComboClip, nComboNum)});
 }
 
 void AudioManager::SetMusicVolumeValue(float fValue) {
     if (audio != nullptr) {
         audio->Music().SetVolume(fValue);
+    }
+}
+
+void AudioManagerDriver::Start() {
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->PlayBackgroundMusic();
+    }
+}
+
+void AudioManagerDriver::Update(float /*dt*/) {
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->RotatePlaylist();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/Node.h"
+#include "platform/Random.h"
 #include "screens/AudioManager.h"
 #include "screens/LoadScene.h"
 #include "screens/Look.h"
@@ -23,6 +24,9 @@
 namespace lp {
 
 namespace {
+
+// Mixed into the run's seed for the music playlist's random stream.
+constexpr uint64_t MusicSeedMix = 0x6d75736963ULL;
 
 // The run-long game objects the start screen makes when the program has not made them itself:
 // the analytics dispatch over the local JSON-lines service, the language manager and the
@@ -69,10 +73,17 @@ void RegisterStartScreen(ScreenSetups& setups, SpriteRegistry& sprites, ImageLib
     Look::RegisterSprites(sprites, images);
     setups.Clear("LoadScene");
     setups.Add("LoadScene", [](Node& tree, AppContext& app) {
-        // The start screen is the first screen: it makes the run's one AudioManager.
+        // The start screen is the first screen: it makes the run's one AudioManager, and the
+        // persistent node that starts its music and advances its playlist every frame.
         if (AudioManager::instance == nullptr) {
-            app.runLong.Keep(std::make_unique<AudioManager>(app.prefs, app.audio,
+            // Its own random stream, so the music's draws never move the game's layouts.
+            RandomSource& musicRandom =
+                app.runLong.Keep(std::make_unique<SeededRandom>(app.settings.seed ^ MusicSeedMix));
+            app.runLong.Keep(std::make_unique<AudioManager>(app.prefs, app.audio, musicRandom,
                                                             app.settings.contentDir / "sounds"));
+            app.engine.PersistentRoot()
+                .CreateChild("AudioManager")
+                .AddComponent<AudioManagerDriver>();
         }
         SceneServices& services = SceneServices::Current();
         if (services.Prefs == nullptr) {

@@ -126,14 +126,15 @@ TEST_F(LevelScreenSetupTest, EntryStepsByLevel) {
                           {2, 0, "L2"},        {2, 0, ""},     {4, 0, "L4W1"}, {4, 1, ""},
                           {5, 0, "L5Refresh"}, {5, 0, ""},     {15, 0, ""}};
     for (bool attached : {false, true}) {
+        // Each pass starts on a fresh installation (levels only go up).
+        CloseScreen();
+        Stop();
+        std::filesystem::remove_all(dataDir);
+        Start();
+        SceneServices::Current().Prefs = prefs.get();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.found) +
                          (attached ? " attached" : " none"));
-            while (data->GetCurrentLevel() > c.level) {
-                // Levels only go up in play; start the table over on a fresh store.
-                Restart();
-                SceneServices::Current().Prefs = prefs.get();
-            }
             while (data->GetCurrentLevel() < c.level) {
                 data->AddLevelNumber();
             }
@@ -165,6 +166,10 @@ TEST_F(LevelScreenSetupTest, EntryStepsByLevel) {
                 EXPECT_FALSE(Shown(game->RefreshCount));
                 EXPECT_EQ(game->BottomButtons[4]->GetNode().sortingOrder, 8);
             }
+        }
+        if (!attached) {
+            EXPECT_EQ(prefs->GetInt("level2guideisshow", 0), 0);
+            EXPECT_TRUE(data->GetDropIsGuide(DropKind::Refresh));
         }
     }
 }
