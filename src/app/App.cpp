@@ -32,6 +32,7 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
 #include "play/GameScreen.h"
+#include "screens/HeadRegistration.h"
 #include "screens/SceneServices.h"
 #include "screens/ScreenRegistration.h"
 
@@ -241,6 +242,7 @@ int App::Start(std::ostream& err) {
     // The screens' controllers, and the sprites of their look.
     RegisterStartScreen(p.screens, sprites, ImageLibrary::Instance());
     RegisterGameScreen(p.screens);
+    RegisterTopBar(p.screens);  // after the screens' own set-ups
     const std::filesystem::path spriteFolder = settings.contentDir / "sprites";
     if (std::filesystem::is_directory(spriteFolder, ec)) {
         std::vector<std::string> spriteErrors;

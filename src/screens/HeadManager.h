@@ -30,6 +30,8 @@ struct HeadScreen {
     std::function<bool(Node& panelParent)> OpenThemePanel;
     std::function<bool(Node& panelParent)> OpenSettingPanel;
     std::function<bool(Node& panelParent)> OpenStorePanel;
+    // The bar handles the return button's press (the level screen's return button is its own).
+    bool BarReturnButton = true;
     // The screen the bar's return button leads to.
     std::string ReturnScreen = "LoadScene";
 };
@@ -38,10 +40,11 @@ struct HeadScreen {
 // buttons with their shared gate, and the coin flight that ends on the coin icon. One per
 // screen, reached through `instance` while that screen lives.
 //
-// Elements bound below the bar's node (each optional except CoinText and CoinImage):
-// "ThemeButton", "ReturnButton", "SettingButton", "StoreButton" (Image and Button),
-// "ThemeTips" (the theme button's badge), "CoinText" (Label), "CoinImage". The coin-flight
-// template is CoinFlyTemplate, made under PanelParent (the screen's "PanelParent" by default).
+// Elements, bound below the bar's node (the screen's root): "ThemeButton", "ReturnButton",
+// "SettingButton" (each optional, Image and Button), "ThemeTips" below the theme button (its
+// badge, optional), and the bar's own part "HeadPart" with "CoinText" (Label), "CoinImage" and
+// "StoreButton" (optional). The coin flight is a copy of the CoinFlyTemplate template made under
+// PanelParent (the screen's "PanelParent").
 class HeadManager : public Component {
 public:
     static HeadManager* instance;
@@ -56,7 +59,7 @@ public:
     Label* CoinText = nullptr;
     NodeRef CoinImage;
     NodeRef PanelParent;
-    std::string CoinFlyTemplate = "Panels/CoinFlyObject";
+    std::string CoinFlyTemplate = "Rewards/CoinFlyObject";
     // Prefix of the bar's analytics event names.
     std::string bussinessId = "header";
     HeadScreen screen;

@@ -39,6 +39,37 @@ Rect Normalised(Rect r) {
     return r;
 }
 
+bool IsOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        if (rgba[i * 4 + 3] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Mirrors a 32-bit surface in place.
+void Mirror(SDL_Surface* surface, int flip) {
+    auto* rows = static_cast<uint8_t*>(surface->pixels);
+    const int w = surface->w;
+    const int h = surface->h;
+    if ((flip & SDL_FLIP_HORIZONTAL) != 0) {
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch);
+            std::reverse(row, row + w);
+        }
+    }
+    if ((flip & SDL_FLIP_VERTICAL) != 0) {
+        const size_t bytes = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(rows + static_cast<ptrdiff_t>(y) * surface->pitch,
+                             rows + static_cast<ptrdiff_t>(y) * surface->pitch + bytes,
+                             rows + static_cast<ptrdiff_t>(h - 1 - y) * surface->pitch);
+        }
+    }
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) {
@@ -49,7 +80,19 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer) : renderer(sdlRenderer) {}
+size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& key) const {
+    uint64_t h = key.serial * 0x9E3779B97F4A7C15ull;
+    for (const int32_t part : {key.a, key.b, key.c, key.d, key.width, key.height, key.flip}) {
+        h = (h ^ static_cast<uint32_t>(part)) * 0x100000001B3ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer) : renderer(sdlRenderer) {
+    SDL_RendererInfo info;
+    software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlCanvas::~SdlCanvas() {
     DropTextures();
@@ -65,9 +108,11 @@ void SdlCanvas::DropTextures() {
         if (entry.texture != nullptr) {
             SDL_DestroyTexture(entry.texture);
         }
+        SDL_FreeSurface(entry.pixels);
     }
     imageTextures.clear();
     textTextures.clear();
+    TrimScaled(0);
 }
 
 void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
@@ -78,19 +123,64 @@ void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
                   static_cast<int>(std::lround(CanvasWidth * fit.scale)),
                   static_cast<int>(std::lround(CanvasHeight * fit.scale))};
     clips.clear();
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    canvasIsOutput = canvasArea.x == 0 && canvasArea.y == 0 && canvasArea.w == outputWidth &&
+                     canvasArea.h == outputHeight;
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // Black bars and canvas alike; when the canvas is the whole output, the clear waits, as the
+    // frame's own background may cover it.
+    pendingClear = {0, 0, 0, 255};
+    clearPending = true;
+    if (!canvasIsOutput) {
+        FlushClear();
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     ApplyClip();
 }
 
+void SdlCanvas::FlushClear() {
+    if (!clearPending) {
+        return;
+    }
+    clearPending = false;
+    SDL_SetRenderDrawColor(renderer, pendingClear.r, pendingClear.g, pendingClear.b,
+                           pendingClear.a);
+    SDL_RenderClear(renderer);  // ignores the clip
+}
+
 void SdlCanvas::EndFrame() {
+    FlushClear();
     SDL_RenderSetClipRect(renderer, nullptr);
     clips.clear();
     if (frame % 60 == 0 || textTextures.size() > MaxTextTextures) {
         EvictOld();
+    }
+    if (scaledBytes > ScaledCacheBudget) {
+        TrimScaled(ScaledCacheBudget * 3 / 4);
+    }
+}
+
+void SdlCanvas::TrimScaled(size_t budget) {
+    if (scaledBytes <= budget) {
+        return;
+    }
+    std::vector<std::pair<uint64_t, ScaledKey>> ages;
+    ages.reserve(scaledTextures.size());
+    for (const auto& [key, entry] : scaledTextures) {
+        ages.emplace_back(entry.lastFrame, key);
+    }
+    std::sort(ages.begin(), ages.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [age, key] : ages) {
+        if (scaledBytes <= budget) {
+            break;
+        }
+        const auto it = scaledTextures.find(key);
+        SDL_DestroyTexture(it->second.texture);
+        scaledBytes -= it->second.bytes;
+        scaledTextures.erase(it);
     }
 }
 
@@ -109,7 +199,22 @@ void SdlCanvas::EvictOld() {
     };
     const uint64_t cutoff = frame > EvictAfterFrames ? frame - EvictAfterFrames : 0;
     evict(imageTextures, cutoff);
+    for (auto& [key, entry] : textTextures) {
+        if (entry.lastFrame < cutoff) {
+            SDL_FreeSurface(entry.pixels);
+            entry.pixels = nullptr;
+        }
+    }
     evict(textTextures, cutoff);
+    for (auto it = scaledTextures.begin(); it != scaledTextures.end();) {
+        if (it->second.lastFrame < cutoff) {
+            SDL_DestroyTexture(it->second.texture);
+            scaledBytes -= it->second.bytes;
+            it = scaledTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (textTextures.size() > MaxTextTextures) {
         // Many distinct texts in a short time: keep the most recently used half.
         std::vector<uint64_t> ages;
@@ -119,7 +224,14 @@ void SdlCanvas::EvictOld() {
         }
         std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2),
                          ages.end());
-        evict(textTextures, ages[ages.size() / 2] + 1);
+        const uint64_t olderThan = ages[ages.size() / 2] + 1;
+        for (auto& [key, entry] : textTextures) {
+            if (entry.lastFrame < olderThan) {
+                SDL_FreeSurface(entry.pixels);
+                entry.pixels = nullptr;
+            }
+        }
+        evict(textTextures, olderThan);
     }
 }
 
@@ -150,6 +262,12 @@ void SdlCanvas::PopClip() {
 
 void SdlCanvas::Clear(Color color) {
     const SDL_Color c = ToSdl(color);
+    if (canvasIsOutput && clips.empty()) {
+        pendingClear = c;
+        clearPending = true;
+        return;
+    }
+    FlushClear();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer, &canvasArea);
@@ -162,7 +280,9 @@ SDL_FPoint SdlCanvas::ToScreen(const Affine2& world, Vec2 local) const {
 }
 
 void SdlCanvas::Submit(SDL_Texture* texture) {
+    FlushClear();
     if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         // Vertex colours tint geometry; the copy path's modulation must not add to them.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
@@ -245,6 +365,7 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
 }
 
 void SdlCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) {
+    FlushClear();
     const SDL_Color c = ToSdl(color);
     vertices.clear();
     indices.clear();
@@ -259,12 +380,16 @@ void SdlCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points
     vertices.clear();
 }
 
-SDL_Texture* SdlCanvas::ImageTexture(const Image& image) {
+SdlCanvas::TextureSource SdlCanvas::ImageTexture(const Image& image) {
     CachedTexture& entry = imageTextures[image.Id()];
     entry.lastFrame = frame;
+    const auto source = [&]() {
+        return TextureSource{entry.texture, entry.width,  entry.height, entry.serial,
+                             entry.opaque,  image.Data(), nullptr};
+    };
     if (entry.texture != nullptr && entry.version == image.Version() &&
         entry.width == image.Width() && entry.height == image.Height()) {
-        return entry.texture;
+        return source();
     }
     if (entry.texture == nullptr || entry.width != image.Width() ||
         entry.height != image.Height()) {
@@ -274,7 +399,7 @@ SDL_Texture* SdlCanvas::ImageTexture(const Image& image) {
         entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                           SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
         if (entry.texture == nullptr) {
-            return nullptr;
+            return {};
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
@@ -283,7 +408,10 @@ SDL_Texture* SdlCanvas::ImageTexture(const Image& image) {
     }
     SDL_UpdateTexture(entry.texture, nullptr, image.Data(), image.Width() * 4);
     entry.version = image.Version();
-    return entry.texture;
+    entry.serial = ++nextSerial;
+    entry.opaque = IsOpaque(
+        image.Data(), static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()));
+    return source();
 }
 
 void SdlCanvas::AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color color) {
@@ -298,8 +426,88 @@ void SdlCanvas::AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color col
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void SdlCanvas::TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affine2& world,
-                             Rect local, Rect uv, SDL_Color color) {
+void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
+                     SDL_Color color, bool opaque) {
+    const bool replaces = opaque && color.a == 255;
+    if (clearPending) {
+        // An opaque copy over the whole output hides the clear under it.
+        const bool coversOutput = replaces && clips.empty() && destination.x <= 0 &&
+                                  destination.y <= 0 &&
+                                  destination.x + destination.w >= canvasArea.w &&
+                                  destination.y + destination.h >= canvasArea.h;
+        if (coversOutput) {
+            clearPending = false;
+        } else {
+            FlushClear();
+        }
+    }
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    // Nothing shows through an opaque copy, so it needs no blending (same pixels, far cheaper).
+    SDL_SetTextureBlendMode(texture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer, texture, source, &destination);
+}
+
+SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
+                                   int height, int flip) {
+    const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip};
+    const auto found = scaledTextures.find(key);
+    if (found != scaledTextures.end()) {
+        found->second.lastFrame = frame;
+        return found->second.texture;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (bytes > ScaledCacheBudget / 4) {
+        return nullptr;
+    }
+    SDL_Surface* from = source.surface;
+    SDL_Surface* wrapped = nullptr;
+    if (from == nullptr && source.rgba != nullptr) {
+        wrapped = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(source.rgba),
+                                                     source.width, source.height, 32,
+                                                     source.width * 4, SDL_PIXELFORMAT_RGBA32);
+        from = wrapped;
+    }
+    if (from == nullptr) {
+        return nullptr;
+    }
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, from->format->format);
+    if (scaled != nullptr) {
+        // The same filtering the software renderer applies to a resized copy, done once.
+        SDL_Rect whole{0, 0, width, height};
+        SDL_Rect part = rect;
+        int result = 0;
+        if (rect.w == width && rect.h == height) {
+            SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+            result = SDL_BlitSurface(from, &part, scaled, &whole);
+        } else {
+            result = SDL_SoftStretchLinear(from, &part, scaled, &whole);
+        }
+        if (result == 0) {
+            Mirror(scaled, flip);
+            texture = SDL_CreateTexture(renderer, from->format->format, SDL_TEXTUREACCESS_STATIC,
+                                        width, height);
+        }
+        if (texture != nullptr) {
+            SDL_UpdateTexture(texture, nullptr, scaled->pixels, scaled->pitch);
+        }
+        SDL_FreeSurface(scaled);
+    }
+    SDL_FreeSurface(wrapped);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    scaledTextures.emplace(key, ScaledTexture{texture, bytes, frame});
+    scaledBytes += bytes;
+    return texture;
+}
+
+void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
+                             SDL_Color color) {
+    SDL_Texture* texture = source.texture;
+    const Vec2 textureSize{static_cast<float>(source.width), static_cast<float>(source.height)};
     if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
         // Axis-aligned: a plain copy with colour modulation, which the software renderer blits
         // far faster than a tinted textured triangle.
@@ -317,12 +525,29 @@ void SdlCanvas::TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affin
         if (x1 <= x0 || y1 <= y0 || destination.w <= 0.0f || destination.h <= 0.0f) {
             return;
         }
-        const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+        const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
         const int flip =
             (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (b.y < a.y ? SDL_FLIP_VERTICAL : 0);
+        const SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y),
+                              static_cast<int>(destination.w), static_cast<int>(destination.h)};
+        if (software && (flip != 0 || target.w != part.w || target.h != part.h)) {
+            // The software renderer resizes into a scratch surface on every copy; keep the
+            // resized pixels instead, so the copy is a straight blit.
+            if (SDL_Texture* scaled = ScaledCopy(source, part, target.w, target.h, flip)) {
+                Copy(scaled, nullptr, target, color, source.opaque);
+                return;
+            }
+        }
+        if (flip == 0) {
+            Copy(texture, &part, target, color, source.opaque);
+            return;
+        }
+        FlushClear();
+        SDL_SetTextureBlendMode(
+            texture, source.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        SDL_RenderCopyExF(renderer, texture, &source, &destination, 0.0, nullptr,
+        SDL_RenderCopyExF(renderer, texture, &part, &destination, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -348,8 +573,8 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
     if (fillAmount >= 1.0f) {
         method = FillMethod::Simple;
     }
-    SDL_Texture* texture = ImageTexture(image);
-    if (texture == nullptr) {
+    const TextureSource texture = ImageTexture(image);
+    if (texture.texture == nullptr) {
         return;
     }
     Rect source = sprite.source;
@@ -401,7 +626,7 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
                     continue;
                 }
                 TexturedQuad(
-                    texture, {iw, ih}, world, cell,
+                    texture, world, cell,
                     {us[column], vs[row + 1], us[column + 1] - us[column], vs[row] - vs[row + 1]},
                     color);
             }
@@ -412,14 +637,14 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
     const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     switch (method) {
         case FillMethod::Simple:
-            TexturedQuad(texture, {iw, ih}, world, r, uv, color);
+            TexturedQuad(texture, world, r, uv, color);
             return;
         case FillMethod::Horizontal:  // from the left edge
-            TexturedQuad(texture, {iw, ih}, world, {r.x, r.y, r.w * amount, r.h},
+            TexturedQuad(texture, world, {r.x, r.y, r.w * amount, r.h},
                          {uv.x, uv.y, uv.w * amount, uv.h}, color);
             return;
         case FillMethod::Vertical:  // from the bottom edge
-            TexturedQuad(texture, {iw, ih}, world, {r.x, r.y, r.w, r.h * amount},
+            TexturedQuad(texture, world, {r.x, r.y, r.w, r.h * amount},
                          {uv.x, uv.y + uv.h * (1.0f - amount), uv.w, uv.h * amount}, color);
             return;
         case FillMethod::Radial360: {
@@ -459,7 +684,7 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
             break;
         }
     }
-    Submit(texture);
+    Submit(texture.texture);
 }
 
 const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
@@ -487,7 +712,15 @@ const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
     entry.width = surface->w;
     entry.height = surface->h;
     entry.ascent = TTF_FontAscent(font);
-    SDL_FreeSurface(surface);
+    entry.serial = ++nextSerial;
+    uint32_t format = 0;
+    if (software && entry.texture != nullptr &&
+        SDL_QueryTexture(entry.texture, &format, nullptr, nullptr, nullptr) == 0 &&
+        format == surface->format->format) {
+        entry.pixels = surface;  // kept for resized copies
+    } else {
+        SDL_FreeSurface(surface);
+    }
     if (entry.texture == nullptr) {
         return nullptr;
     }
@@ -518,9 +751,10 @@ void SdlCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 or
             const float top = origin.y - (run.baseline - texture->ascent * unitsPerPixel);
             const float height = texture->height * unitsPerPixel;
             const Rect quad{origin.x + run.x, top - height, texture->width * unitsPerPixel, height};
-            TexturedQuad(texture->texture,
-                         {static_cast<float>(texture->width), static_cast<float>(texture->height)},
-                         world, quad, {0.0f, 0.0f, 1.0f, 1.0f}, ToSdl(run.color * tint));
+            const TextureSource source{texture->texture, texture->width, texture->height,
+                                       texture->serial,  false,          nullptr,
+                                       texture->pixels};
+            TexturedQuad(source, world, quad, {0.0f, 0.0f, 1.0f, 1.0f}, ToSdl(run.color * tint));
         }
     }
 }

@@ -13,9 +13,11 @@
 namespace lp {
 
 // The one Canvas implementation, on an SDL_Renderer: the window's accelerated renderer or the
-// headless software renderer. Shapes, sprites and text all go through SDL_RenderGeometry, so any
-// affine transform works. Textures of images and of text runs are cached here and dropped when
-// unused for a while.
+// headless software renderer. Axis-aligned textured quads are copies; everything else goes
+// through SDL_RenderGeometry, so any affine transform works. Textures of images and of text runs
+// are cached here and dropped when unused for a while. On a software renderer, copies drawn at
+// another size than their source (or mirrored) are also cached at their exact pixel size, and
+// axis-aligned solid rounded rectangles as coverage masks, so a steady frame is plain blits.
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer);
@@ -43,6 +45,12 @@ public:
     // Cached textures right now (for tests and benchmarks).
     size_t CachedTextTextures() const { return textTextures.size(); }
     size_t CachedImageTextures() const { return imageTextures.size(); }
+    // Software renderer only: resized copies and rounded-rectangle masks, and their bytes.
+    size_t CachedScaledTextures() const { return scaledTextures.size(); }
+    size_t CachedScaledBytes() const { return scaledBytes; }
+
+    // Bytes of resized copies and masks kept at most; past it the least recently used go.
+    static constexpr size_t ScaledCacheBudget = 32u << 20;
 
 private:
     struct CachedTexture {
@@ -52,26 +60,71 @@ private:
         int ascent = 0;  // text: the font's ascent in texture pixels
         uint32_t version = 0;
         uint64_t lastFrame = 0;
+        uint64_t serial = 0;  // new for every upload: names these pixels in scaledTextures
+        bool opaque = false;  // every pixel has alpha 255
+        SDL_Surface* pixels = nullptr;  // software renderer, text: the rasterised run
+    };
+    // What a textured quad draws from.
+    struct TextureSource {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t serial = 0;
+        bool opaque = false;
+        const uint8_t* rgba = nullptr;   // image pixels (RGBA32), or
+        SDL_Surface* surface = nullptr;  // text pixels
+    };
+    struct ScaledKey {
+        uint64_t serial = 0;                 // source pixels; 0 for rounded-rectangle masks
+        int32_t a = 0, b = 0, c = 0, d = 0;  // source rectangle, or mask shape in quarter pixels
+        int32_t width = 0, height = 0, flip = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& key) const;
+    };
+    struct ScaledTexture {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        uint64_t lastFrame = 0;
     };
 
-    SDL_Texture* ImageTexture(const Image& image);
+    TextureSource ImageTexture(const Image& image);
     const CachedTexture* TextTexture(int face, int pixelSize, const std::string& text);
     SDL_FPoint ToScreen(const Affine2& world, Vec2 local) const;
     // Adds a quad of the node frame with texture coordinates (u0, v0) at its top-left corner.
     void AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color color);
     // Draws one textured quad: a modulated copy when the transform keeps axes, else geometry.
-    void TexturedQuad(SDL_Texture* texture, Vec2 textureSize, const Affine2& world, Rect local,
-                      Rect uv, SDL_Color color);
+    void TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
+                      SDL_Color color);
+    // The source rectangle resized to width x height (and mirrored by flip), made once.
+    SDL_Texture* ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
+                            int height, int flip);
+    // Software renderer: an axis-aligned solid rounded rectangle as one masked copy. False when
+    // the shape has to go through geometry.
+    bool FillRoundedRectCopy(const Affine2& world, Rect local, float radius, SDL_Color color);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
+              SDL_Color color, bool opaque);
     void Submit(SDL_Texture* texture);
+    // A clear waiting for the first draw; dropped when that draw covers the whole output.
+    void FlushClear();
     void ApplyClip();
     void EvictOld();
+    void TrimScaled(size_t budget);
 
     SDL_Renderer* renderer;
+    bool software = false;
     CanvasFit fit;
     uint64_t frame = 0;
+    uint64_t nextSerial = 0;
     std::unordered_map<uint64_t, CachedTexture> imageTextures;
     std::unordered_map<std::string, CachedTexture> textTextures;
+    std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaledTextures;
+    size_t scaledBytes = 0;
     SDL_Rect canvasArea{0, 0, 0, 0};
+    bool canvasIsOutput = false;  // the canvas fills the renderer's whole output
+    bool clearPending = false;
+    SDL_Color pendingClear{0, 0, 0, 255};
     std::vector<SDL_Rect> clips;
     // Geometry waiting to be drawn with one texture (or none).
     std::vector<SDL_Vertex> vertices;

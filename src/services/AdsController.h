@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+
+namespace lp {
+
+class AdNetwork;
+
+// The rewarded-video placements by number.
+enum class RewardVideoKind : int {
+    ShopReturn = 0,
+    NoDrops = 1,
+    FreeCoins = 2,
+    LevelFinish = 3,
+    LevelGift = 4,
+    GetTheme = 5,
+    DayReward = 6,
+};
+
+// The placement name handed to the ad network ("freecoins", "levelbox", ...); "" for a value
+// outside the table.
+std::string_view RewardVideoPlacement(RewardVideoKind kind);
+
+// What the ad rules need from the rest of the game. Empty entries are skipped.
+struct AdsServices {
+    AdNetwork* Network = nullptr;            // null: no ads at all this run
+    std::string AppKey;                      // empty: no ads at all this run (never logged)
+    std::function<int32_t()> CurrentLevel;   // the state store's current level number
+    std::function<void(float)> SetMusicVolume;
+    std::function<void(std::string_view)> ShowTips;  // the current screen's tip
+    std::function<std::string()> NoVideoText;        // the language's Game_NoVideo text
+};
+
+// The game's ad rules: which placement a rewarded video uses, whether an interstitial may be
+// shown (from level 16 on, at most one a minute of game time for the level-end requests), and
+// whether a video counts as watched. Run-long, on a node of its own so that the cooldown
+// advances every frame; reached through `instance`.
+class AdsController : public Component {
+public:
+    static AdsController* instance;
+    static constexpr int32_t FirstAdLevel = 16;
+    static constexpr float CooldownSeconds = 60.0f;
+    static constexpr const char* InterstitialPlacement = "chaping";
+
+    explicit AdsController(AdsServices services);
+    ~AdsController() override;
+    AdsController(const AdsController&) = delete;
+    AdsController& operator=(const AdsController&) = delete;
+
+    // The live controller; when there is none and the program runs, one is made on a run-long
+    // node from the program's ad network and the language's app key. Null in tests without one.
+    static AdsController* Get();
+
+    // Initialises the rewarded-video and interstitial units, subscribes the callbacks and asks
+    // for the first interstitial. Runs once (Awake does it).
+    void InitAdSDK();
+
+    // Shows a rewarded video of that placement. overEvent runs when it was watched to its
+    // reward, failEvent when it closed early; the music is muted while it shows. When no video
+    // is available the tip shows the no-video text and neither runs.
+    void ShowAdRewardVideo(RewardVideoKind kind, std::function<void()> overEvent,
+                           std::function<void()> failEvent = {});
+    // Shows an interstitial when the current level is 16 or more and, with isCD, no cooldown is
+    // running. Nothing ready: a new one is requested and nothing else happens.
+    void ShowAdInterstitial(bool isCD);
+
+    void Awake() override;
+    void Update(float dt) override;
+
+    bool levelCD = false;
+    float levelFrame = 0.0f;
+    // Ad network state.
+    bool videoIsLoad = false;
+    bool isWatchOver = false;
+    std::function<void()> RewardOverEvent;
+    std::function<void()> RewardFailEvent;
+    std::function<void()> InterstitialCloseEvent;
+
+private:
+    bool Usable() const;
+    void SetMusicVolume(float value) const;
+
+    AdsServices services;
+    bool initialised = false;
+};
+
+}  // namespace lp
