@@ -73,15 +73,6 @@ void SetUpGameScene(Node& tree, AppContext& app) {
         "isGuide", [&game]() -> Json { return game.isGuide; }, &tree);
     dump.Set(
         "board", [&grid]() -> Json { return BoardJson(grid); }, &tree);
-    dump.Set(
-        "level",
-        []() -> Json {
-            if (DataManager::instance == nullptr) {
-                return nullptr;
-            }
-            return ToJson(DataManager::instance->GetCurrentLevelData());
-        },
-        &tree);
     dump.SetCellLocator([&grid](int x, int y) { return grid.CellWorldCentre(x, y); }, &tree);
 }
 

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/DumpSources.h"
 #include "app/ScreenSetups.h"
 #include "data/ContentLoader.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
+#include "data/ServiceCredentials.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
 #include "screens/AudioManager.h"
@@ -52,17 +55,31 @@ void MakeDataManager(AppContext& app) {
         services.Analytics = objects->dispatch.get();
     }
     if (LanguageManager::instance == nullptr) {
+        // The service credentials are settings, not content: they join the language records
+        // here and are never logged.
+        LanguagesInfo languages = LoadContent(app.settings.contentDir);
+        const ServiceCredentials credentials = LoadServiceCredentials(app.settings.dataDir);
+        ApplyCredentials(languages, credentials);
+        LogInfo("service credentials: " + DescribeCredentials(credentials));
         objects->languages = std::make_unique<LanguageManager>(
-            LoadContent(app.settings.contentDir), app.prefs, app.device,
+            std::move(languages), app.prefs, app.device,
             app.settings.buildLanguage.value_or(LanguageManager::BuiltInCountryType));
         objects->languages->LoadScene = [](std::string_view scene) {
             SceneServices::Current().Load(scene);
         };
     }
-    objects->data = std::make_unique<DataManager>(
-        DataManagerServices{app.prefs, app.random, app.device, *services.Analytics, objects->cloud,
-                            *LanguageManager::instance});
+    DataManagerServices dataServices{app.prefs,      app.random,
+                                     app.device,     *services.Analytics,
+                                     objects->cloud, *LanguageManager::instance};
+    // Dates come from the run's wall clock, so the runner's `days N` moves the daily key.
+    dataServices.Now = [&app] { return app.engine.Wall().Now(); };
+    objects->data = std::make_unique<DataManager>(std::move(dataServices));
     DataManager& data = *objects->data;
+    // The level in progress is part of every dump, on every screen.
+    app.dump.Set("level", [] {
+        return DataManager::instance != nullptr ? DataManager::instance->CurrentLevelJson()
+                                                : Json(nullptr);
+    });
     app.runLong.Keep(std::move(objects));
     data.OnFirstActive();
 }

@@ -33,10 +33,11 @@ import json, re, sys
 dump = [json.loads(line) for line in open(sys.argv[1]) if line.strip()][-1]
 level = dump["level"]
 found = set(level["FinalWords"])
-start = [n["path"] for n in dump["nodes"] if re.search(r"start", n["path"].split("/")[-1], re.I)]
+start = [n["path"] for n in dump["nodes"] if n["path"].split("/")[-1] == "GameButton"]
 if dump["scene"] != "GameScene":
     if not start:
         sys.exit("no start button among the nodes: " + ", ".join(n["path"] for n in dump["nodes"]))
+    print("wait 2")  # the start screen's entrance animation
     print("press " + start[0])
 for word in level["WordsInfo"]:
     if word["Word"] in found:
