@@ -125,7 +125,13 @@ private:
     GameController& game;
     int32_t meterTenths = 0;
     bool bound = false;
-    bool leaving = false;
+    bool finished = false;  // the results of this screen's level are booked
+    bool leaving = false;   // a leaving press was taken
+    bool doubled = false;   // the gift video paid its coins
+    Vec2 logoHome;
+    // Cell positions of the finished level's words, in order (the record is replaced by the
+    // next level's while the collapse still needs them).
+    std::vector<std::vector<Vec2>> finishedWords;
 };
 
 }  // namespace lp

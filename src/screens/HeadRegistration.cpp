@@ -1,7 +1,11 @@
 #include "screens/HeadRegistration.h"
 
+#include <string>
+
 #include "app/ScreenSetups.h"
 #include "board/GridController.h"
+#include "platform/LayoutError.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "play/FreeGoldPanel.h"
 #include "play/GameController.h"
@@ -20,20 +24,26 @@ bool OfferFreeCoins(Node& panelParent) {
     if (holder == nullptr) {
         return false;
     }
-    FreeGoldPanel& panel = FreeGoldPanel::Attach(*holder);
-    panel.GetNode().SetAsLastSibling();
-    panel.ShowFreeGoldPanel(FreeGoldPanel::DefaultGoldNum);
+    try {
+        FreeGoldPanel& panel = FreeGoldPanel::Attach(*holder);
+        panel.ShowFreeGoldPanel(FreeGoldPanel::DefaultGoldNum);
+    } catch (const LayoutError& error) {
+        LogError(std::string("top bar: the free-coin panel cannot be made: ") + error.what());
+        return false;
+    }
     return true;
 }
 
-HeadScreen StartScreenBar() {
+}  // namespace
+
+HeadScreen StartScreenHead() {
     HeadScreen screen;
     screen.CanClick = [] { return LoadScene::instance != nullptr && LoadScene::instance->isCanClick; };
     screen.OpenStorePanel = OfferFreeCoins;
     return screen;
 }
 
-HeadScreen LevelScreenBar() {
+HeadScreen LevelScreenHead() {
     HeadScreen screen;
     screen.IsGuide = [] { return GameController::instance != nullptr && GameController::instance->isGuide; };
     screen.IsBoardInputOn = [] {
@@ -54,6 +64,8 @@ HeadScreen LevelScreenBar() {
     return screen;
 }
 
+namespace {
+
 void HookTopBarRefresh() {
     SceneServices::Current().InitHeadManager = [](SceneBase&) {
         if (HeadManager::instance != nullptr) {
@@ -67,11 +79,11 @@ void HookTopBarRefresh() {
 void RegisterTopBar(ScreenSetups& setups) {
     setups.Add("LoadScene", [](Node& tree, AppContext&) {
         HookTopBarRefresh();
-        tree.AddComponent<HeadManager>(StartScreenBar(), "login");
+        tree.AddComponent<HeadManager>(StartScreenHead(), "login");
     });
     setups.Add("GameScene", [](Node& tree, AppContext&) {
         HookTopBarRefresh();
-        tree.AddComponent<HeadManager>(LevelScreenBar(), "header");
+        tree.AddComponent<HeadManager>(LevelScreenHead(), "header");
     });
 }
 
