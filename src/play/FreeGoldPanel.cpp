@@ -34,6 +34,8 @@ FreeGoldPanel& FreeGoldPanel::Attach(Node& holder) {
     if (FreeGoldPanel* existing = holder.GetComponent<FreeGoldPanel>()) {
         return *existing;
     }
+    // The ad rules start now, so that the video is known to be ready by the first press.
+    AdsController::Get();
     if (holder.Find("FreeGoldView") == nullptr) {
         Node& view = LayoutLibrary::Instance().InstantiateTemplate(TemplateName, holder);
         view.SetName("FreeGoldView");

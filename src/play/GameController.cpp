@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/UiTweens.h"
 #include "play/ColorManager.h"
+#include "play/LevelFinish.h"
 #include "screens/AudioManager.h"
 #include "screens/SceneServices.h"
 #include "services/AnalyticsDispatch.h"
@@ -865,8 +866,7 @@ void GameController::PlayExtraValueAnimation(bool isFull) {
 // --- Level end ---
 
 void GameController::FinishGameEvent() {
-    LogInfo("level " + std::to_string(LevelData != nullptr ? LevelData->LevelId : 0) +
-            " complete: every word found");
+    LevelFinish::Attach(*this).FinishGameEvent();
 }
 
 }  // namespace lp

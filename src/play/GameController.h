@@ -87,8 +87,8 @@ public:
     // Opens the rating panel (comes with the settings and rating panels).
     std::function<void()> OpenRatePanel;
 
-    // Level end: comes with the level-completion work; for now it logs that the level is
-    // complete.
+    // The level end (LevelFinish on this screen's root): books the level, shows the level-end
+    // view and leaves to the next level.
     void FinishGameEvent();
 
     // --- State (reset with every level screen) ---

@@ -13,8 +13,8 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
-#include "play/ColorManager.h"
 #include "play/CoinFlyObject.h"
+#include "play/ColorManager.h"
 #include "screens/AudioManager.h"
 #include "screens/SceneServices.h"
 
@@ -31,7 +31,8 @@ int64_t LevelNumber() {
     return DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : 0;
 }
 
-ImageView* FindButton(Node& root, std::string_view name, bool listen, std::function<void()> action) {
+ImageView* FindButton(Node& root, std::string_view name, bool listen,
+                      std::function<void()> action) {
     Node* node = root.Find(name);
     if (node == nullptr) {
         node = root.FindDeep(name);
@@ -84,12 +85,12 @@ void HeadManager::BindElements() {
     SettingButton = FindButton(root, "SettingButton", true, [this] { OnSettingButtonClick(); });
     StoreButton =
         FindButton(root, "HeadPart/StoreButton", true, [this] { OnCoinButtonClick(true); });
-    ReturnButton = FindButton(root, "ReturnButton", screen.BarReturnButton,
-                              [this] { OnReturnButtonClick(); });
+    ReturnButton =
+        FindButton(root, "ReturnButton", screen.BarReturnButton, [this] { OnReturnButtonClick(); });
     // The badge sits on the theme button (the level screen's new-theme notice has a
-    // "ThemeTips" of its own elsewhere).
+    // "ThemeTips" of its own, so the badge's element is "ThemeBadge").
     if (ThemeButton != nullptr) {
-        ThemeTips = ThemeButton->GetNode().Find("ThemeTips");
+        ThemeTips = ThemeButton->GetNode().Find("ThemeBadge");
     }
     // Panels have coin labels and icons of their own: the bar's are under "HeadPart".
     CoinText = &Bind<Label>(root, "HeadPart/CoinText");
@@ -113,7 +114,8 @@ void HeadManager::InitHeadInfo(bool /*isinit*/) {
 }
 
 void HeadManager::RefreshCoinDoveText() {
-    const int32_t coins = DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0;
+    const int32_t coins =
+        DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0;
     CoinText->SetText(std::to_string(coins));
 }
 
@@ -169,7 +171,8 @@ void HeadManager::OnCoinButtonClick(bool isClicked) {
     }
     if (isClicked) {
         const bool levelEnd = screen.IsLevelEndShown && screen.IsLevelEndShown();
-        LogBarEvent(levelEnd ? std::string("settlement:click:store") : bussinessId + ":click:store");
+        LogBarEvent(levelEnd ? std::string("settlement:click:store")
+                             : bussinessId + ":click:store");
     }
     AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
     OpenPanel(screen.OpenStorePanel, "store");
@@ -219,14 +222,17 @@ void HeadManager::ShowCoinFlyEffect(Vec2 pos, float time, std::function<void()> 
             if (!ref) {
                 return;
             }
-            Engine::Current().Tweens().Hold(*ref, FlyHoldSeconds).OnComplete(
-                [this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {
+            Engine::Current()
+                .Tweens()
+                .Hold(*ref, FlyHoldSeconds)
+                .OnComplete([this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {
                     StartFlight(ref, pos, time, std::move(FlyEffect));
                 });
         });
 }
 
-void HeadManager::StartFlight(NodeRef flight, Vec2 pos, float time, std::function<void()> FlyEffect) {
+void HeadManager::StartFlight(NodeRef flight, Vec2 pos, float time,
+                              std::function<void()> FlyEffect) {
     if (!flight) {
         return;
     }

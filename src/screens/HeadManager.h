@@ -41,10 +41,10 @@ struct HeadScreen {
 // screen, reached through `instance` while that screen lives.
 //
 // Elements, bound below the bar's node (the screen's root): "ThemeButton", "ReturnButton",
-// "SettingButton" (each optional, Image and Button), "ThemeTips" below the theme button (its
-// badge, optional), and the bar's own part "HeadPart" with "CoinText" (Label), "CoinImage" and
-// "StoreButton" (optional). The coin flight is a copy of the CoinFlyTemplate template made under
-// PanelParent (the screen's "PanelParent").
+// "SettingButton" (each optional, Image and Button), "ThemeBadge" below the theme button (the
+// ThemeTips badge, optional), and the bar's own part "HeadPart" with "CoinText" (Label),
+// "CoinImage" and "StoreButton" (optional). The coin flight is a copy of the CoinFlyTemplate
+// template made under PanelParent (the screen's "PanelParent").
 class HeadManager : public Component {
 public:
     static HeadManager* instance;

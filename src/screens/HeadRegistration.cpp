@@ -38,14 +38,18 @@ bool OfferFreeCoins(Node& panelParent) {
 
 HeadScreen StartScreenHead() {
     HeadScreen screen;
-    screen.CanClick = [] { return LoadScene::instance != nullptr && LoadScene::instance->isCanClick; };
+    screen.CanClick = [] {
+        return LoadScene::instance != nullptr && LoadScene::instance->isCanClick;
+    };
     screen.OpenStorePanel = OfferFreeCoins;
     return screen;
 }
 
 HeadScreen LevelScreenHead() {
     HeadScreen screen;
-    screen.IsGuide = [] { return GameController::instance != nullptr && GameController::instance->isGuide; };
+    screen.IsGuide = [] {
+        return GameController::instance != nullptr && GameController::instance->isGuide;
+    };
     screen.IsBoardInputOn = [] {
         return GridController::instance != nullptr && GridController::instance->isCanLink;
     };
@@ -56,7 +60,8 @@ HeadScreen LevelScreenHead() {
     };
     screen.IsLevelEndShown = [] {
         const GameController* game = GameController::instance;
-        return game != nullptr && game->FinishPart != nullptr && game->FinishPart->ActiveInHierarchy();
+        return game != nullptr && game->FinishPart != nullptr &&
+               game->FinishPart->ActiveInHierarchy();
     };
     screen.OpenStorePanel = OfferFreeCoins;
     // The level screen's return button is the level screen's own.

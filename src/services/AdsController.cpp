@@ -101,8 +101,6 @@ void AdsController::InitAdSDK() {
         return;
     }
     AdNetwork& network = *services.Network;
-    network.Init(services.AppKey, AdUnit::RewardedVideo);
-    network.Init(services.AppKey, AdUnit::Interstitial);
     // The callbacks run on the main thread; the controller outlives the network's use of them
     // only while its node lives, so each checks the instance first.
     const WeakRef<AdsController> self(*this);
@@ -156,7 +154,10 @@ void AdsController::InitAdSDK() {
         }
         ads->services.Network->LoadInterstitial();
     };
+    // Subscribed before the units start: the first availability report follows the start.
     network.SetCallbacks(std::move(callbacks));
+    network.Init(services.AppKey, AdUnit::RewardedVideo);
+    network.Init(services.AppKey, AdUnit::Interstitial);
     network.LoadInterstitial();
 }
 

@@ -3,8 +3,9 @@
 #include "data/DataManager.h"
 #include "panels/PanelWorld.h"
 #include "platform/Bind.h"
-#include "play/ColorManager.h"
 #include "platform/PreferenceStore.h"
+#include "play/ColorManager.h"
+#include "screens/HeadRegistration.h"
 
 namespace lp::test {
 namespace {
@@ -21,9 +22,15 @@ enum class Press { Theme, Coin, Setting };
 
 void PressButton(HeadManager& bar, Press press) {
     switch (press) {
-        case Press::Theme: bar.OnThemeButtonClick(); break;
-        case Press::Coin: bar.OnCoinButtonClick(true); break;
-        case Press::Setting: bar.OnSettingButtonClick(); break;
+        case Press::Theme:
+            bar.OnThemeButtonClick();
+            break;
+        case Press::Coin:
+            bar.OnCoinButtonClick(true);
+            break;
+        case Press::Setting:
+            bar.OnSettingButtonClick();
+            break;
     }
 }
 
@@ -188,6 +195,25 @@ TEST_F(HeadButtons, BarShowsBalanceTintAndThemeBadge) {
     data->AddCoinCount(5);
     head.RefreshCoinDoveText();
     EXPECT_EQ(head.CoinText->Text(), std::to_string(coins + 5));
+}
+
+TEST_F(HeadButtons, StartScreenBarWaitsForTheEntrance) {
+    StartWorld();
+    data->AddCoinCount(30);
+    LoadScene& scene = OpenStartScreen();
+    HeadScreen bar = StartScreenHead();
+    bar.OpenStorePanel = Opener("store");
+    HeadManager& head = scene.GetNode().AddComponent<HeadManager>(bar, "login");
+    Step();
+    EXPECT_EQ(head.CoinText->Text(), std::to_string(data->GetCoinCount()));
+    EXPECT_EQ(head.ReturnButton != nullptr, true);  // present in the layout, hidden
+
+    head.OnCoinButtonClick(true);
+    EXPECT_TRUE(opened.empty());
+    StepSeconds(LoadScene::EntranceSeconds + 0.1f);
+    head.OnCoinButtonClick(true);
+    EXPECT_EQ(opened, std::vector<std::string>{"store"});
+    EXPECT_EQ(EventNames().back(), "login:click:store");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/LayoutError.h"
 #include "panels/PanelWorld.h"
+#include "platform/LayoutError.h"
 
 namespace lp::test {
 namespace {

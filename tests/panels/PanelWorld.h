@@ -48,7 +48,7 @@ protected:
             node.AddComponent<Button>();
             return node;
         };
-        button(screen, "ThemeButton").CreateChild("ThemeTips").AddComponent<ImageView>();
+        button(screen, "ThemeButton").CreateChild("ThemeBadge").AddComponent<ImageView>();
         button(screen, "SettingButton");
         if (withReturn) {
             button(screen, "ReturnButton");

@@ -70,6 +70,24 @@ void Mirror(SDL_Surface* surface, int flip) {
     }
 }
 
+// Multiplies the colour of an ARGB8888 surface by tint, as a copy's colour modulation would.
+void Tint(SDL_Surface* surface, SDL_Color tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
+        return;
+    }
+    auto* rows = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255;
+            const uint32_t g = ((p >> 8) & 0xFF) * tint.g / 255;
+            const uint32_t b = (p & 0xFF) * tint.b / 255;
+            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) {
@@ -82,7 +100,8 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& key) const {
     uint64_t h = key.serial * 0x9E3779B97F4A7C15ull;
-    for (const int32_t part : {key.a, key.b, key.c, key.d, key.width, key.height, key.flip}) {
+    for (const int32_t part : {key.a, key.b, key.c, key.d, key.width, key.height, key.flip,
+                               static_cast<int32_t>(key.tint)}) {
         h = (h ^ static_cast<uint32_t>(part)) * 0x100000001B3ull;
     }
     return static_cast<size_t>(h ^ (h >> 29));
@@ -449,8 +468,10 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rec
 }
 
 SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
-                                   int height, int flip) {
-    const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip};
+                                   int height, int flip, SDL_Color tint) {
+    const uint32_t rgb = (static_cast<uint32_t>(tint.r) << 16) |
+                         (static_cast<uint32_t>(tint.g) << 8) | static_cast<uint32_t>(tint.b);
+    const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip, rgb};
     const auto found = scaledTextures.find(key);
     if (found != scaledTextures.end()) {
         found->second.lastFrame = frame;
@@ -485,13 +506,17 @@ SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& 
         } else {
             result = SDL_SoftStretchLinear(from, &part, scaled, &whole);
         }
-        if (result == 0) {
-            Mirror(scaled, flip);
-            texture = SDL_CreateTexture(renderer, from->format->format, SDL_TEXTUREACCESS_STATIC,
-                                        width, height);
-        }
-        if (texture != nullptr) {
-            SDL_UpdateTexture(texture, nullptr, scaled->pixels, scaled->pitch);
+        SDL_Surface* converted =
+            result == 0 ? SDL_ConvertSurfaceFormat(scaled, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (converted != nullptr) {
+            Mirror(converted, flip);
+            Tint(converted, tint);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, width, height);
+            if (texture != nullptr) {
+                SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch);
+            }
+            SDL_FreeSurface(converted);
         }
         SDL_FreeSurface(scaled);
     }
@@ -530,11 +555,12 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
             (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (b.y < a.y ? SDL_FLIP_VERTICAL : 0);
         const SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y),
                               static_cast<int>(destination.w), static_cast<int>(destination.h)};
-        if (software && (flip != 0 || target.w != part.w || target.h != part.h)) {
-            // The software renderer resizes into a scratch surface on every copy; keep the
-            // resized pixels instead, so the copy is a straight blit.
-            if (SDL_Texture* scaled = ScaledCopy(source, part, target.w, target.h, flip)) {
-                Copy(scaled, nullptr, target, color, source.opaque);
+        if (software) {
+            // The software renderer resizes into a scratch surface on every copy and blends
+            // tinted pixels in a slow general loop; keep the copy as drawn instead, so only its
+            // alpha is applied per frame and the blit takes SDL's fast path.
+            if (SDL_Texture* prepared = ScaledCopy(source, part, target.w, target.h, flip, color)) {
+                Copy(prepared, nullptr, target, {255, 255, 255, color.a}, source.opaque);
                 return;
             }
         }

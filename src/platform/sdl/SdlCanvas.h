@@ -15,9 +15,9 @@ namespace lp {
 // The one Canvas implementation, on an SDL_Renderer: the window's accelerated renderer or the
 // headless software renderer. Axis-aligned textured quads are copies; everything else goes
 // through SDL_RenderGeometry, so any affine transform works. Textures of images and of text runs
-// are cached here and dropped when unused for a while. On a software renderer, copies drawn at
-// another size than their source (or mirrored) are also cached at their exact pixel size, and
-// axis-aligned solid rounded rectangles as coverage masks, so a steady frame is plain blits.
+// are cached here and dropped when unused for a while. On a software renderer, each copy is also
+// kept as drawn (exact pixel size, mirrored, tinted, in the output's format), so a steady frame
+// is plain blits.
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer);
@@ -45,7 +45,7 @@ public:
     // Cached textures right now (for tests and benchmarks).
     size_t CachedTextTextures() const { return textTextures.size(); }
     size_t CachedImageTextures() const { return imageTextures.size(); }
-    // Software renderer only: resized copies and rounded-rectangle masks, and their bytes.
+    // Software renderer only: copies kept as drawn, and their bytes.
     size_t CachedScaledTextures() const { return scaledTextures.size(); }
     size_t CachedScaledBytes() const { return scaledBytes; }
 
@@ -75,9 +75,10 @@ private:
         SDL_Surface* surface = nullptr;  // text pixels
     };
     struct ScaledKey {
-        uint64_t serial = 0;                 // source pixels; 0 for rounded-rectangle masks
-        int32_t a = 0, b = 0, c = 0, d = 0;  // source rectangle, or mask shape in quarter pixels
+        uint64_t serial = 0;                 // source pixels
+        int32_t a = 0, b = 0, c = 0, d = 0;  // source rectangle
         int32_t width = 0, height = 0, flip = 0;
+        uint32_t tint = 0;  // colour baked in (RGB)
         bool operator==(const ScaledKey&) const = default;
     };
     struct ScaledKeyHash {
@@ -97,12 +98,10 @@ private:
     // Draws one textured quad: a modulated copy when the transform keeps axes, else geometry.
     void TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
                       SDL_Color color);
-    // The source rectangle resized to width x height (and mirrored by flip), made once.
+    // Software renderer: the source rectangle resized to width x height, mirrored by flip and
+    // coloured by tint, in the output's pixel format, made once; null when not cached.
     SDL_Texture* ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
-                            int height, int flip);
-    // Software renderer: an axis-aligned solid rounded rectangle as one masked copy. False when
-    // the shape has to go through geometry.
-    bool FillRoundedRectCopy(const Affine2& world, Rect local, float radius, SDL_Color color);
+                            int height, int flip, SDL_Color tint);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
               SDL_Color color, bool opaque);
     void Submit(SDL_Texture* texture);

@@ -1,0 +1,679 @@
+#include "play/LevelFinish.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "board/GridController.h"
+#include "board/GridLetter.h"
+#include "data/DataManager.h"
+#include "data/DropKind.h"
+#include "data/LanguageManager.h"
+#include "platform/AlphaGroup.h"
+#include "platform/Bind.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Slider.h"
+#include "platform/UiTweens.h"
+#include "play/GameController.h"
+#include "play/RewardSupport.h"
+#include "screens/AudioManager.h"
+#include "screens/SceneServices.h"
+#include "services/AdsController.h"
+
+namespace lp {
+
+namespace {
+
+constexpr const char* EffectTemplate = "LevelFinish/EffectView";
+// The spark paths are given in the engine's world units of the original design: one such unit
+// is a hundred canvas units.
+constexpr float WorldUnit = 100.0f;
+constexpr int32_t BrillianceWideFrom = 1000;
+
+TweenManager& Tweens() {
+    return Engine::Current().Tweens();
+}
+
+AlphaGroup& EnsureAlphaGroup(Node& node) {
+    if (auto* group = node.GetComponent<AlphaGroup>()) {
+        return *group;
+    }
+    return node.AddComponent<AlphaGroup>();
+}
+
+void WireButton(Node& node, std::function<void()> action) {
+    Button* button = node.GetComponent<Button>();
+    if (button == nullptr) {
+        button = &node.AddComponent<Button>();
+    }
+    button->RemoveAllListeners();
+    button->AddListener(std::move(action));
+}
+
+// Scale steps one after another, then done (skipped when the node is gone).
+void ScaleSteps(Node& node, std::vector<std::pair<float, float>> steps,
+                std::function<void()> done = {}, Ease ease = DefaultEase) {
+    if (steps.empty()) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    const auto [to, seconds] = steps.front();
+    steps.erase(steps.begin());
+    const NodeRef ref(node);
+    Tweens()
+        .ScaleTo(node, to, seconds)
+        .SetEase(ease)
+        .OnComplete([ref, steps = std::move(steps), done = std::move(done)]() mutable {
+            if (Node* alive = ref.Get()) {
+                ScaleSteps(*alive, std::move(steps), std::move(done));
+            }
+        });
+}
+
+// A timed hold on node, then action.
+void After(Node& node, float seconds, std::function<void()> action) {
+    Tweens().Hold(node, seconds).OnComplete(std::move(action));
+}
+
+}  // namespace
+
+// --- Arithmetic and texts ---
+
+int32_t GiftMeter::Start(int32_t levelnum) {
+    const int32_t m = (levelnum - 1) % Levels;
+    return m < 0 ? m + Levels : m;
+}
+
+int32_t GiftMeter::Target(int32_t levelnum) {
+    int32_t m = levelnum % Levels;
+    if (m < 0) {
+        m += Levels;
+    }
+    return m == 0 ? Levels : m;
+}
+
+std::string GiftMeter::Label(int32_t count) {
+    return std::to_string(count) + "/" + std::to_string(Levels);
+}
+
+std::string BrillianceText(int32_t total, std::string_view brillianceWord) {
+    const char* size = total < BrillianceWideFrom ? "<size=60>" : "<size=55>";
+    return std::string(size) + std::to_string(total) + "</size>\n" + std::string(brillianceWord);
+}
+
+std::string LevelButtonText(std::string_view levelWord, int32_t level) {
+    return std::string(levelWord) + " " + std::to_string(level);
+}
+
+// --- Set-up ---
+
+LevelFinish& LevelFinish::Attach(GameController& game) {
+    Node& root = game.GetNode();
+    if (LevelFinish* existing = root.GetComponent<LevelFinish>()) {
+        return *existing;
+    }
+    // The ad rules start now, so that the video is known to be ready by the first press.
+    AdsController::Get();
+    LayoutLibrary& layouts = LayoutLibrary::Instance();
+    if (game.FinishPart->Find("FinishView") == nullptr) {
+        layouts.InstantiateTemplate(FinishTemplate, *game.FinishPart).SetName("FinishView");
+    }
+    if (game.GiftPanel->Find("GiftView") == nullptr) {
+        layouts.InstantiateTemplate(GiftTemplate, *game.GiftPanel).SetName("GiftView");
+    }
+    if (root.Find("EffectView") == nullptr) {
+        layouts.InstantiateTemplate(EffectTemplate, root).SetName("EffectView");
+    }
+    return root.AddComponent<LevelFinish>(game);
+}
+
+LevelFinish::LevelFinish(GameController& owner) : game(owner) {}
+
+void LevelFinish::BindElements() {
+    if (bound) {
+        return;
+    }
+    Node& finish = *game.FinishPart;
+    FinishPart = &finish;
+    GameName = &Bind<ImageView>(finish, "GameName");
+    WordObject = &Bind(finish, "WordObject");
+    WordText = &Bind<Label>(finish, "WordText");
+    GiftPart = &Bind(finish, "GiftPart");
+    GiftSlider = &Bind<Slider>(finish, "GiftSlider");
+    SliderTitle = &Bind<Label>(finish, "SliderTitle");
+    SliderText = &Bind<Label>(finish, "SliderText");
+    GiftImage = &Bind(finish, "GiftImage");
+    NextButton = &Bind<ImageView>(finish, "NextButton");
+    NextText = &Bind<Label>(finish, "NextText");
+    NextEffect = &Bind(finish, "NextEffect");
+
+    Node& effects = Bind(game.GetNode(), "EffectView");
+    EffectPart = &Bind(effects, "EffectPart");
+    NullPoint = &Bind(effects, "NullPoint");
+    GridEffect = &Bind(effects, "GridEffect");
+    Node& left = Bind(effects, "LeftPoint");
+    Node& right = Bind(effects, "RightPoint");
+    LeftPoint.clear();
+    RightPoint.clear();
+    for (size_t i = 0; i < left.ChildCount(); ++i) {
+        LeftPoint.push_back(&left.Child(i));
+    }
+    for (size_t i = 0; i < right.ChildCount(); ++i) {
+        RightPoint.push_back(&right.Child(i));
+    }
+    if (LeftPoint.empty() || RightPoint.empty()) {
+        throw LayoutError("layout " + LayoutNameOf(effects) +
+                          ": LeftPoint and RightPoint need at least one point each");
+    }
+
+    Node& gift = *game.GiftPanel;
+    GiftPanel = &gift;
+    GiftPanelImage = &Bind<ImageView>(gift, "GiftPanelImage");
+    GiftGoldText = &Bind<Label>(gift, "GiftGoldText");
+    CloseGift = &Bind(gift, "CloseGift");
+    CloseMovePoint = &Bind(gift, "CloseMovePoint");
+    OpenGift = &Bind(gift, "OpenGift");
+    CoinText = &Bind<Label>(gift, "CoinText");
+    VideoPart = &Bind(gift, "VideoPart");
+    VideoButton = &Bind<ImageView>(gift, "VideoButton");
+    VideoText = &Bind<Label>(gift, "VideoText");
+    NoVideoText = &Bind<Label>(gift, "NoVideoText");
+    NextPart = &Bind(gift, "NextPart");
+    GNextButton = &Bind<ImageView>(gift, "GNextButton");
+    GNextText = &Bind<Label>(gift, "GNextText");
+    WireButtons();
+    bound = true;
+}
+
+void LevelFinish::WireButtons() {
+    WireButton(NextButton->GetNode(), [this] { OnNextButtonClick(); });
+    WireButton(VideoButton->GetNode(), [this] { OnGiftVideoButtonClick(); });
+    WireButton(NoVideoText->GetNode(), [this] { OnGiftNoVideoButtonClick(); });
+    WireButton(GNextButton->GetNode(), [this] { OnGiftNextButtonClick(); });
+}
+
+RandomSource& LevelFinish::Random() {
+    if (AppContext::instance != nullptr) {
+        return AppContext::instance->random;
+    }
+    static SeededRandom fallback(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return fallback;
+}
+
+void LevelFinish::LogSettlement(std::string_view name) {
+    AnalyticsFields fields;
+    fields.Set("levelId",
+               int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel()
+                                                        : game.levelnum});
+    SceneServices::Current().LogEvent(name, std::move(fields));
+}
+
+void LevelFinish::LogCoinGain(int32_t amount, std::string_view reason) {
+    AnalyticsFields fields;
+    fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
+    fields.Set("amount", int64_t{amount});
+    fields.Set("remain",
+               int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0});
+    fields.Set("reason", std::string(reason));
+    SceneServices::Current().LogEvent(
+        "asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)), std::move(fields));
+}
+
+// --- The level end ---
+
+void LevelFinish::FinishGameEvent() {
+    BindElements();
+    if (DataManager::instance == nullptr) {
+        LogError("level end: no game state store");
+        return;
+    }
+    // The board may report the end more than once (a Magic word and a trace at the same time,
+    // or a reopened finished level): the results are booked once per level screen.
+    if (finished) {
+        LogWarning("level end: already closed; the second report is ignored");
+        return;
+    }
+    finished = true;
+    DataManager& data = *DataManager::instance;
+    game.cilcknext = false;
+    reward::SetBoardInput(false);
+
+    data.ClearExtraWord();
+
+    GiftSlider->SetRange(0.0f, static_cast<float>(GiftMeter::Levels));
+    game.levelnum = data.GetCurrentLevel();
+
+    // The logo at its own size.
+    if (LanguageManager::instance != nullptr && LanguageManager::instance->CountryData != nullptr) {
+        std::string error;
+        const auto& file = LanguageManager::instance->CountryData->LOGOImage;
+        if (const Image* image = ImageLibrary::Instance().Load(file.string(), error)) {
+            Sprite sprite;
+            sprite.image = image;
+            GameName->SetSprite(sprite);
+            GameName->SetNativeSize();
+        } else {
+            LogWarning("level end: logo not shown: " + error);
+        }
+    }
+    NextText->SetText(
+        LevelButtonText(reward::LanguageText(&AllTextData::Game_Level), game.levelnum + 1));
+    reward::TintWithSystemColor(NextButton);
+    SliderTitle->SetText(reward::LanguageText(&AllTextData::Game_Reward));
+
+    const int32_t s0 = GiftMeter::Start(game.levelnum);
+    meterTenths = s0 * 10;
+    GiftSlider->SetValueWithoutNotify(static_cast<float>(s0));
+    SliderText->SetText(GiftMeter::Label(s0));
+
+    const std::string brillianceWord = reward::LanguageText(&AllTextData::Game_BRILLIANCE);
+    WordText->SetText(BrillianceText(data.GetBrillianceCount(), brillianceWord));
+
+    // The finished level's words, kept for the collapse: the next level replaces the record.
+    const CurrentLevelData& level = data.GetCurrentLevelData();
+    finishedWords.clear();
+    for (const WordInfo& word : level.WordsInfo) {
+        std::vector<Vec2> cells;
+        for (const LetterInfo& letter : word.Letters) {
+            const auto [x, y] = DataManager::GetLetterPosition(letter);
+            cells.push_back(Vec2{x, y});
+        }
+        finishedWords.push_back(std::move(cells));
+    }
+    data.AddBrillianceCount(static_cast<int32_t>(level.WordsInfo.size()));
+
+    bool isOver = false;
+    data.RefreshLevelInfo(isOver);
+    game.levelisOver = isOver;
+    // The board and the controller still point at the record, now the next level's.
+    game.LevelData = &data.GetCurrentLevelData();
+
+    game.SliderEvent = [this] { SliderFull(); };
+    PlayFinishAnimation();
+
+    AnalyticsFields fields;
+    fields.Set("2001", int64_t{data.GetCoinCount()});
+    fields.Set("1001", int64_t{data.GetDropCount(DropKind::Refresh)});
+    fields.Set("1002", int64_t{data.GetDropCount(DropKind::Magic)});
+    fields.Set("1003", int64_t{data.GetDropCount(DropKind::Brush)});
+    fields.Set("extraCount", int64_t{data.GetExtraCount()});
+    fields.Set("levelId", int64_t{data.GetCurrentLevel()});
+    SceneServices::Current().LogEvent("settlement:open", std::move(fields));
+}
+
+void LevelFinish::PlayFinishAnimation() {
+    Tweens().ScaleTo(game.LevelText->GetNode(), 0.0f, 0.3f);
+    Tweens().ScaleTo(game.LevelTitleText->GetNode(), 0.0f, 0.3f);
+    if (Node* setting = game.SettingButton.Get()) {
+        EnsureAlphaGroup(*setting).SetAlpha(0.0f);
+    }
+    if (Node* back = game.ReturnButton.Get()) {
+        const NodeRef ref(*back);
+        const NodeRef settingRef = game.SettingButton;
+        Tweens()
+            .LocalMoveTo(*back, back->localPosition - Vec2{100.0f, 0.0f}, 0.3f)
+            .OnComplete([ref, settingRef] {
+                if (Node* moved = ref.Get()) {
+                    Tweens().ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
+                        if (Node* setting = settingRef.Get()) {
+                            FadeTo(EnsureAlphaGroup(*setting), 1.0f, 0.4f);
+                        }
+                    });
+                }
+            });
+    }
+    FadeTo(EnsureAlphaGroup(*game.BottomPart), 0.0f, 0.3f);
+    if (Node* backing = game.GetNode().FindDeep("BoardBack")) {
+        FadeTo(EnsureAlphaGroup(*backing), 0.0f, 0.3f);
+    }
+    // The hint bar pops and goes with the level's number.
+    Node& hint = *game.BurshWordPart;
+    ScaleSteps(hint, {{1.1f, 0.12f}, {0.0f, 0.24f}});
+
+    WordObject->scale = Vec2{0.0f, 0.0f};
+    GameName->SetAlpha(0.0f);
+    Node& logo = GameName->GetNode();
+    logoHome = logo.localPosition;
+    logo.localPosition = logoHome + Vec2{0.0f, 20.0f};
+    logo.scale = Vec2{1.0f, 1.0f};
+    GiftPart->scale = Vec2{0.0f, 0.0f};
+    NextButton->GetNode().SetActive(false);
+    NextEffect->SetActive(false);
+
+    const float d = ShowGridAnimation();
+    After(*WordObject, d, [this] {
+        WordText->SetText(
+            BrillianceText(DataManager::instance != nullptr
+                               ? DataManager::instance->GetBrillianceCount()
+                               : 0,
+                           reward::LanguageText(&AllTextData::Game_BRILLIANCE)));
+        Tweens().ScaleTo(*WordObject, 1.05f, 0.7f).SetEase(Ease::OutQuad).OnComplete([this] {
+            After(*WordObject, 0.6f, [this] {
+                ScaleSteps(*GiftPart, {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
+                    AudioManager::Get().PlayAudioEffect(AudioEffect::AddSlider);
+                    AddGiftSliderValue();
+                });
+            });
+        });
+    });
+}
+
+float LevelFinish::ShowGridAnimation() {
+    AudioManager::Get().PlayAudioEffect(AudioEffect::PassLevel);
+    GridController* grid = GridController::instance;
+    std::vector<NodeRef> copies;
+    for (const std::vector<Vec2>& word : finishedWords) {
+        Node& copy = Node::Instantiate(*NullPoint, *EffectPart);
+        copy.scale = Vec2{1.0f, 1.0f};
+        copy.SetActive(true);
+        std::vector<GridLetter*> cells;
+        Vec2 sum{0.0f, 0.0f};
+        for (const Vec2& pos : word) {
+            GridLetter* cell = grid != nullptr ? grid->CellAt(pos) : nullptr;
+            if (cell == nullptr) {
+                continue;
+            }
+            cell->GetNode().sortingOrder = CellLayerPulse;
+            cell->IsShowDirObject(false);
+            cells.push_back(cell);
+            sum += cell->GetNode().WorldPosition();
+        }
+        if (!cells.empty()) {
+            copy.SetWorldPosition(sum * (1.0f / static_cast<float>(cells.size())));
+        }
+        for (GridLetter* cell : cells) {
+            Node& node = cell->GetNode();
+            node.SetParent(copy, true);
+            Tweens().LocalMoveTo(node, Vec2{0.0f, 0.0f}, 0.6f);
+            Tweens().ScaleTo(node, 0.3f, 0.6f);
+        }
+        Tweens().LocalMoveTo(copy, Vec2{copy.localPosition.x, 0.0f}, 0.6f);
+        copies.emplace_back(copy);
+    }
+
+    After(*EffectPart, 0.5f, [this, copies] {
+        FinishPart->SetActive(true);
+        ScaleSteps(*WordObject, {{0.95f, 0.4f}, {0.85f, 0.3f}});
+        std::vector<NodeRef> sparks;
+        for (const NodeRef& ref : copies) {
+            Node* copy = ref.Get();
+            if (copy == nullptr) {
+                continue;
+            }
+            // The copies keep the board's cells, which the board still lists: hidden, not
+            // destroyed.
+            copy->SetActive(false);
+            Node& spark = Node::Instantiate(*GridEffect, *EffectPart);
+            spark.localPosition = copy->localPosition;
+            spark.SetActive(true);
+            sparks.emplace_back(spark);
+        }
+        After(*EffectPart, 0.6f, [this, sparks] { FlySparks(sparks); });
+    });
+    return GridAnimationSeconds;
+}
+
+void LevelFinish::FlySparks(std::vector<NodeRef> sparks) {
+    RandomSource& random = Random();
+    const Vec2 end = WordObject->WorldPosition() + Vec2{0.0f, 0.5f * WorldUnit};
+    for (const NodeRef& ref : sparks) {
+        Node* spark = ref.Get();
+        if (spark == nullptr) {
+            continue;
+        }
+        const float x = spark->localPosition.x;
+        const std::vector<Node*>& side = x <= 0.0f ? LeftPoint : RightPoint;
+        const size_t k = std::min(static_cast<size_t>(std::floor(std::abs(x) / 100.0f)),
+                                  side.size() - 1);
+        const Vec2 target =
+            side[k]->WorldPosition() + Vec2{random.RangeFloat(-0.05f, 0.05f) * WorldUnit, 0.0f};
+        const float duration = random.RangeFloat(1.2f, 1.5f);
+        const NodeRef self = ref;
+        Tweens().PathTo(*spark, {target, end}, duration, PathType::CatmullRom).OnComplete([self] {
+            if (Node* done = self.Get()) {
+                done->Destroy();
+            }
+        });
+    }
+}
+
+void LevelFinish::AddGiftSliderValue() {
+    const int32_t target = GiftMeter::Target(game.levelnum) * 10;
+    if (meterTenths >= target) {
+        if (game.SliderEvent) {
+            game.SliderEvent();
+        }
+        return;
+    }
+    meterTenths = std::min(meterTenths + 1, GiftMeter::Levels * 10);
+    GiftSlider->SetValue(static_cast<float>(meterTenths) / 10.0f);
+    Engine::Current().GetScheduler().Invoke(GetNode(), "AddGiftSliderValue", SliderStepSeconds,
+                                            [this] { AddGiftSliderValue(); });
+}
+
+void LevelFinish::SliderFull() {
+    const int32_t m = game.levelnum % GiftMeter::Levels;
+    if (m == 0) {
+        SliderText->SetText(GiftMeter::Label(GiftMeter::Levels));
+        ScaleSteps(SliderText->GetNode(), {{1.2f, 0.2f}, {1.0f, 0.15f}}, [this] { ShowGiftPanel(); });
+        return;
+    }
+    SliderText->SetText(GiftMeter::Label(m));
+    const float effectScale =
+        DataManager::instance != nullptr
+            ? static_cast<float>(DataManager::instance->GetEffectScaleValue())
+            : 1.0f;
+    NextEffect->scale = Vec2{effectScale, effectScale};
+    NextEffect->SetActive(false);
+    Node& next = NextButton->GetNode();
+    next.scale = Vec2{0.0f, 0.0f};
+    next.SetActive(true);
+    ScaleSteps(SliderText->GetNode(), {{1.2f, 0.5f}, {1.0f, 0.15f}});
+    ScaleSteps(next, {{1.1f, 0.5f}, {1.0f, 0.3f}}, [this] { ShowNextButton(); });
+}
+
+void LevelFinish::ShowNextButton() {
+    if (leaving) {
+        return;
+    }
+    game.cilcknext = true;
+    NextEffect->SetActive(true);
+    AudioManager::Get().PlayAudioEffect(AudioEffect::NextButton);
+    After(GameName->GetNode(), 0.2f, [this] {
+        FadeTo(*GameName, 1.0f, 0.5f);
+        Tweens().LocalMoveTo(GameName->GetNode(), logoHome, 0.6f);
+    });
+}
+
+void LevelFinish::OnNextButtonClick() {
+    if (!game.cilcknext) {
+        return;
+    }
+    game.cilcknext = false;
+    leaving = true;
+    game.WordGridPart->SetActive(false);
+    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
+    LogSettlement("settlement:click:next");
+    NextEffect->SetActive(false);
+
+    const NodeRef theme = game.ThemeButton;
+    const NodeRef setting = game.SettingButton;
+    Node& next = NextButton->GetNode();
+    const NodeRef nextRef(next);
+    Tweens().ScaleTo(next, 1.2f, 0.15f).OnComplete([nextRef, theme, setting] {
+        if (Node* t = theme.Get()) {
+            t->SetActive(false);
+        }
+        if (Node* s = setting.Get()) {
+            s->SetActive(false);
+        }
+        if (Node* n = nextRef.Get()) {
+            Tweens().ScaleTo(*n, 0.0f, 0.3f);
+        }
+    });
+    ScaleSteps(*GiftPart, {{1.0f, 0.2f}, {0.0f, 0.3f}});
+    ScaleSteps(*WordObject, {{1.05f, 0.25f}, {0.0f, 0.3f}});
+    Node& logo = GameName->GetNode();
+    Tweens().ScaleTo(logo, 1.0f, 0.35f).OnComplete([this] {
+        Node& name = GameName->GetNode();
+        Tweens().LocalMoveTo(name, name.localPosition + Vec2{0.0f, 80.0f}, 0.4f);
+        Tweens().ScaleTo(name, 0.0f, 0.3f).OnComplete([this] { LeaveLevel(true); });
+    });
+}
+
+void LevelFinish::LeaveLevel(bool withInterstitial) {
+    if (game.levelisOver) {
+        SceneServices::Current().Load("LoadScene");
+        return;
+    }
+    if (withInterstitial) {
+        if (AdsController* ads = AdsController::Get()) {
+            ads->ShowAdInterstitial(true);
+        }
+    }
+    SceneServices::Current().Load("GameScene");
+}
+
+// --- The gift panel ---
+
+void LevelFinish::ShowGiftPanel() {
+    DataManager* data = DataManager::instance;
+    GiftGoldText->SetText(std::to_string(data != nullptr ? data->GetCoinCount() : 0));
+    CoinText->SetText("x" + std::to_string(GiftMeter::GiftCoins));
+    if (data != nullptr) {
+        data->AddCoinCount(GiftMeter::GiftCoins);
+    }
+
+    OpenGift->SetActive(false);
+    VideoPart->SetActive(false);
+    NextPart->SetActive(false);
+    CloseGift->SetWorldPosition(GiftImage->WorldPosition());
+    CloseGift->SetActive(true);
+
+    VideoText->SetText(reward::LanguageText(&AllTextData::Video_DoubleButton));
+    NoVideoText->SetText(reward::LanguageText(&AllTextData::Video_NoWatch));
+    GNextText->SetText(
+        LevelButtonText(reward::LanguageText(&AllTextData::Game_Level), game.levelnum + 1));
+    reward::TintWithSystemColor(VideoButton);
+    reward::TintWithSystemColor(GNextButton);
+    if (game.BackImage != nullptr) {
+        GiftPanelImage->SetSprite(game.BackImage->sprite);
+    }
+
+    // The board area goes; the panel covers the screen.
+    game.WordGridPart->SetActive(false);
+    if (Node* backing = game.GetNode().FindDeep("BoardBack")) {
+        backing->SetActive(false);
+    }
+    VideoButton->GetNode().scale = Vec2{0.0f, 0.0f};
+    NoVideoText->GetNode().scale = Vec2{0.0f, 0.0f};
+    GiftPanel->SetActive(true);
+
+    Tweens()
+        .MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f)
+        .OnComplete([this] {
+            if (leaving) {
+                return;
+            }
+            game.cilcknext = true;
+            CloseGift->SetActive(false);
+            OpenGift->SetActive(true);
+            VideoPart->SetActive(true);
+            AudioManager::Get().PlayAudioEffect(AudioEffect::BoxBome);
+            After(*VideoPart, 0.4f, [this] {
+                ScaleSteps(VideoButton->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
+                    After(*VideoPart, 0.2f + 0.5f, [this] {
+                        ScaleSteps(NoVideoText->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}});
+                    });
+                });
+            });
+        });
+
+    LogCoinGain(GiftMeter::GiftCoins, "settlement:levelnum5");
+}
+
+void LevelFinish::OnGiftVideoButtonClick() {
+    if (leaving) {
+        return;  // the screen is already on its way out
+    }
+    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
+    LogSettlement("settlement:click:video");
+    AdsController* ads = AdsController::Get();
+    if (ads == nullptr) {
+        LogWarning("level gift: no ad rules in this run; nothing shown");
+        return;
+    }
+    const WeakRef<LevelFinish> self(*this);
+    ads->ShowAdRewardVideo(RewardVideoKind::LevelGift, [self] {
+        LevelFinish* finish = self.Get();
+        if (finish == nullptr || finish->doubled) {
+            return;
+        }
+        finish->doubled = true;
+        reward::SetBoardInput(true);
+        finish->CoinText->SetText("x" + std::to_string(2 * GiftMeter::GiftCoins));
+        if (DataManager::instance != nullptr) {
+            DataManager::instance->AddCoinCount(GiftMeter::GiftCoins);
+        }
+        reward::RefreshTopBar();
+        finish->NextPart->SetActive(true);
+        finish->VideoPart->SetActive(false);
+        finish->LogCoinGain(GiftMeter::GiftCoins, "settlement:click:video");
+    });
+}
+
+void LevelFinish::OnGiftNoVideoButtonClick() {
+    if (!game.cilcknext) {
+        return;
+    }
+    game.cilcknext = false;
+    LogSettlement("settlement:click:next");
+    LeaveGiftPanel(false);
+}
+
+void LevelFinish::OnGiftNextButtonClick() {
+    if (!game.cilcknext) {
+        return;
+    }
+    game.cilcknext = false;
+    LogSettlement("settlement:click:giftNext");
+    LeaveGiftPanel(true);
+}
+
+void LevelFinish::LeaveGiftPanel(bool afterVideo) {
+    leaving = true;
+    const WeakRef<LevelFinish> self(*this);
+    reward::FlyCoins(OpenGift->WorldPosition(), 0.0f, [self, afterVideo] {
+        LevelFinish* finish = self.Get();
+        if (finish == nullptr) {
+            return;
+        }
+        Tweens().ScaleTo(*finish->VideoPart, 0.0f, 0.3f);
+        Tweens().ScaleTo(*finish->NextPart, 0.0f, 0.3f);
+        After(*finish->OpenGift, 0.1f, [self, afterVideo] {
+            LevelFinish* f = self.Get();
+            if (f == nullptr) {
+                return;
+            }
+            Tweens().ScaleTo(*f->OpenGift, 0.0f, 0.3f).OnComplete([self, afterVideo] {
+                if (LevelFinish* last = self.Get()) {
+                    last->LeaveLevel(!afterVideo);
+                }
+            });
+        });
+    });
+}
+
+}  // namespace lp
