@@ -68,28 +68,9 @@ Vec2 GridLayout::CellCentre(int index, int count) const {
     }
     const Vec2 block = BlockSize(count);
     const Vec2 box = GetNode().size;
-    float left = -block.x * 0.5f;
-    switch (alignX) {
-        case TextAlign::Left:
-            left = -box.x * 0.5f;
-            break;
-        case TextAlign::Center:
-            break;
-        case TextAlign::Right:
-            left = box.x * 0.5f - block.x;
-            break;
-    }
-    float top = block.y * 0.5f;
-    switch (alignY) {
-        case VerticalAlign::Top:
-            top = box.y * 0.5f;
-            break;
-        case VerticalAlign::Middle:
-            break;
-        case VerticalAlign::Bottom:
-            top = -box.y * 0.5f + block.y;
-            break;
-    }
+    const Vec2 corner = AlignedTopLeft(box, block, alignX, alignY);
+    const float left = corner.x;
+    const float top = corner.y;
     return {left + static_cast<float>(column) * (cellSize.x + spacing.x) + cellSize.x * 0.5f,
             top - static_cast<float>(row) * (cellSize.y + spacing.y) - cellSize.y * 0.5f};
 }

@@ -74,36 +74,37 @@ Vec2 Label::PreferredSize() {
     return GetLayout().Size();
 }
 
+Vec2 AlignedTopLeft(Vec2 box, Vec2 block, TextAlign alignX, VerticalAlign alignY) {
+    float left = -block.x * 0.5f;
+    switch (alignX) {
+        case TextAlign::Left:
+            left = -box.x * 0.5f;
+            break;
+        case TextAlign::Center:
+            break;
+        case TextAlign::Right:
+            left = box.x * 0.5f - block.x;
+            break;
+    }
+    float top = block.y * 0.5f;
+    switch (alignY) {
+        case VerticalAlign::Top:
+            top = box.y * 0.5f;
+            break;
+        case VerticalAlign::Middle:
+            break;
+        case VerticalAlign::Bottom:
+            top = -box.y * 0.5f + block.y;
+            break;
+    }
+    return {left, top};
+}
+
 Vec2 Label::TextOrigin() {
-    const Vec2 textSize = GetLayout().Size();
+    // A side of zero length centres the text on that axis.
     const Vec2 box = GetNode().size;
-    float x = -textSize.x * 0.5f;
-    if (box.x > 0.0f) {
-        switch (style.align) {
-            case TextAlign::Left:
-                x = -box.x * 0.5f;
-                break;
-            case TextAlign::Center:
-                break;
-            case TextAlign::Right:
-                x = box.x * 0.5f - textSize.x;
-                break;
-        }
-    }
-    float top = textSize.y * 0.5f;
-    if (box.y > 0.0f) {
-        switch (verticalAlign) {
-            case VerticalAlign::Top:
-                top = box.y * 0.5f;
-                break;
-            case VerticalAlign::Middle:
-                break;
-            case VerticalAlign::Bottom:
-                top = -box.y * 0.5f + textSize.y;
-                break;
-        }
-    }
-    return {x, top};
+    return AlignedTopLeft(box, GetLayout().Size(), box.x > 0.0f ? style.align : TextAlign::Center,
+                          box.y > 0.0f ? verticalAlign : VerticalAlign::Middle);
 }
 
 void Label::Draw(Canvas& canvas, const DrawContext& ctx) {

@@ -10,6 +10,10 @@ namespace lp {
 
 enum class VerticalAlign { Top, Middle, Bottom };
 
+// Top-left corner of a block of `block` size aligned inside a box of `box` size centred on the
+// origin (y up). Labels and grid layouts place their content with it.
+Vec2 AlignedTopLeft(Vec2 box, Vec2 block, TextAlign alignX, VerticalAlign alignY);
+
 // A text label: UTF-8 or UTF-16 text with the <size=N> and <color=#RRGGBB> tags, laid out with
 // its style and aligned inside the node's rect (a node of size 0 centres the text on its
 // position). The layout is redone only when the text or the style changes.
