@@ -103,6 +103,11 @@ void FreeGoldPanel::ShowFreeGoldPanel(int32_t goldnum, std::function<void()> clo
     GoldTitle->SetText(reward::LanguageText(&AllTextData::Video_Title));
     VideoText->SetText(reward::LanguageText(&AllTextData::Video_ButtonText));
     ReceiveText->SetText(reward::LanguageText(&AllTextData::Daily_GetGift));
+    if (Node* amount = GetNode().FindDeep("GoldAmount")) {
+        if (auto* text = amount->GetComponent<Label>()) {
+            text->SetText("+" + std::to_string(goldnum));
+        }
+    }
     reward::TintWithSystemColor(VideoButton);
     reward::TintWithSystemColor(ReceiveButton);
     ShowPanelEvent();

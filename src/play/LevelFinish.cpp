@@ -224,8 +224,9 @@ void LevelFinish::LogCoinGain(int32_t amount, std::string_view reason) {
     AnalyticsFields fields;
     fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
     fields.Set("amount", int64_t{amount});
-    fields.Set("remain",
-               int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0});
+    fields.Set(
+        "remain",
+        int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0});
     fields.Set("reason", std::string(reason));
     SceneServices::Current().LogEvent(
         "asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)), std::move(fields));
@@ -354,11 +355,9 @@ void LevelFinish::PlayFinishAnimation() {
 
     const float d = ShowGridAnimation();
     After(*WordObject, d, [this] {
-        WordText->SetText(
-            BrillianceText(DataManager::instance != nullptr
-                               ? DataManager::instance->GetBrillianceCount()
-                               : 0,
-                           reward::LanguageText(&AllTextData::Game_BRILLIANCE)));
+        WordText->SetText(BrillianceText(
+            DataManager::instance != nullptr ? DataManager::instance->GetBrillianceCount() : 0,
+            reward::LanguageText(&AllTextData::Game_BRILLIANCE)));
         Tweens().ScaleTo(*WordObject, 1.05f, 0.7f).SetEase(Ease::OutQuad).OnComplete([this] {
             After(*WordObject, 0.6f, [this] {
                 ScaleSteps(*GiftPart, {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
@@ -435,8 +434,8 @@ void LevelFinish::FlySparks(std::vector<NodeRef> sparks) {
         }
         const float x = spark->localPosition.x;
         const std::vector<Node*>& side = x <= 0.0f ? LeftPoint : RightPoint;
-        const size_t k = std::min(static_cast<size_t>(std::floor(std::abs(x) / 100.0f)),
-                                  side.size() - 1);
+        const size_t k =
+            std::min(static_cast<size_t>(std::floor(std::abs(x) / 100.0f)), side.size() - 1);
         const Vec2 target =
             side[k]->WorldPosition() + Vec2{random.RangeFloat(-0.05f, 0.05f) * WorldUnit, 0.0f};
         const float duration = random.RangeFloat(1.2f, 1.5f);
@@ -467,14 +466,14 @@ void LevelFinish::SliderFull() {
     const int32_t m = game.levelnum % GiftMeter::Levels;
     if (m == 0) {
         SliderText->SetText(GiftMeter::Label(GiftMeter::Levels));
-        ScaleSteps(SliderText->GetNode(), {{1.2f, 0.2f}, {1.0f, 0.15f}}, [this] { ShowGiftPanel(); });
+        ScaleSteps(SliderText->GetNode(), {{1.2f, 0.2f}, {1.0f, 0.15f}},
+                   [this] { ShowGiftPanel(); });
         return;
     }
     SliderText->SetText(GiftMeter::Label(m));
-    const float effectScale =
-        DataManager::instance != nullptr
-            ? static_cast<float>(DataManager::instance->GetEffectScaleValue())
-            : 1.0f;
+    const float effectScale = DataManager::instance != nullptr
+                                  ? static_cast<float>(DataManager::instance->GetEffectScaleValue())
+                                  : 1.0f;
     NextEffect->scale = Vec2{effectScale, effectScale};
     NextEffect->SetActive(false);
     Node& next = NextButton->GetNode();
@@ -581,25 +580,23 @@ void LevelFinish::ShowGiftPanel() {
     NoVideoText->GetNode().scale = Vec2{0.0f, 0.0f};
     GiftPanel->SetActive(true);
 
-    Tweens()
-        .MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f)
-        .OnComplete([this] {
-            if (leaving) {
-                return;
-            }
-            game.cilcknext = true;
-            CloseGift->SetActive(false);
-            OpenGift->SetActive(true);
-            VideoPart->SetActive(true);
-            AudioManager::Get().PlayAudioEffect(AudioEffect::BoxBome);
-            After(*VideoPart, 0.4f, [this] {
-                ScaleSteps(VideoButton->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
-                    After(*VideoPart, 0.2f + 0.5f, [this] {
-                        ScaleSteps(NoVideoText->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}});
-                    });
+    Tweens().MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f).OnComplete([this] {
+        if (leaving) {
+            return;
+        }
+        game.cilcknext = true;
+        CloseGift->SetActive(false);
+        OpenGift->SetActive(true);
+        VideoPart->SetActive(true);
+        AudioManager::Get().PlayAudioEffect(AudioEffect::BoxBome);
+        After(*VideoPart, 0.4f, [this] {
+            ScaleSteps(VideoButton->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
+                After(*VideoPart, 0.2f + 0.5f, [this] {
+                    ScaleSteps(NoVideoText->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}});
                 });
             });
         });
+    });
 
     LogCoinGain(GiftMeter::GiftCoins, "settlement:levelnum5");
 }

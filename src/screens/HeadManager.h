@@ -24,9 +24,10 @@ struct HeadScreen {
     std::function<void(bool)> SetBoardInput;
     // Level screen: the level-end view is showing (the store click is logged as settlement's).
     std::function<bool()> IsLevelEndShown;
-    // The panels the buttons open, each given the screen's panel parent. A panel that is not
-    // part of this build is left empty: its button then only logs and plays its sound. Each
-    // returns true when it opened a panel (which switches board input back on when it closes).
+    // The panels the buttons open, each given the screen's panel parent; each returns true when
+    // it opened a panel (which switches board input back on when it closes). A panel that is not
+    // part of this build is left empty: its button then logs, plays its sound and gives board
+    // input straight back.
     std::function<bool(Node& panelParent)> OpenThemePanel;
     std::function<bool(Node& panelParent)> OpenSettingPanel;
     std::function<bool(Node& panelParent)> OpenStorePanel;

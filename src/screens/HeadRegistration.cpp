@@ -1,5 +1,6 @@
 #include "screens/HeadRegistration.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/ScreenSetups.h"
@@ -17,12 +18,31 @@ namespace lp {
 
 namespace {
 
+// The tip pop-up stays above every panel.
+constexpr int TipsSortingOrder = 1000;
+
 // Until the store panel is part of the game, the coin button offers the free coins of the
 // screen's "GoldPanel" holder (the store itself opens the same offer when it is left).
 bool OfferFreeCoins(Node& panelParent) {
     Node* holder = panelParent.Root().FindDeep("GoldPanel");
     if (holder == nullptr) {
         return false;
+    }
+    // In front of whatever view is up (the level end, the gift), below the tip pop-up; the
+    // bar's balance stays in front of the panel, so the coins land where they are seen.
+    Node& screen = *holder->Parent();
+    Node* bar = screen.Find("HeadPart");
+    int front = holder->sortingOrder.value_or(0);
+    for (size_t i = 0; i < screen.ChildCount(); ++i) {
+        const Node& child = screen.Child(i);
+        if (&child != holder && &child != bar && child.sortingOrder &&
+            *child.sortingOrder < TipsSortingOrder) {
+            front = std::max(front, *child.sortingOrder + 1);
+        }
+    }
+    holder->sortingOrder = front;
+    if (bar != nullptr && bar->sortingOrder) {
+        bar->sortingOrder = std::max(*bar->sortingOrder, front + 1);
     }
     try {
         FreeGoldPanel& panel = FreeGoldPanel::Attach(*holder);

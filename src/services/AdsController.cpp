@@ -64,7 +64,8 @@ AdsController* AdsController::Get() {
         }
     };
     services.NoVideoText = [] {
-        if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+        if (LanguageManager::instance == nullptr ||
+            LanguageManager::instance->CountryData == nullptr) {
             return std::string();
         }
         return LanguageManager::instance->CountryData->TextData.Game_NoVideo;
@@ -172,8 +173,8 @@ void AdsController::ShowAdRewardVideo(RewardVideoKind kind, std::function<void()
             }
         };
     };
-    const bool shown = Usable() && videoIsLoad &&
-                       services.Network->IsRewardedVideoAvailable(placement);
+    const bool shown =
+        Usable() && videoIsLoad && services.Network->IsRewardedVideoAvailable(placement);
     if (!shown) {
         if (services.ShowTips && services.NoVideoText) {
             services.ShowTips(services.NoVideoText());

@@ -28,9 +28,9 @@ std::string_view RewardVideoPlacement(RewardVideoKind kind);
 
 // What the ad rules need from the rest of the game. Empty entries are skipped.
 struct AdsServices {
-    AdNetwork* Network = nullptr;            // null: no ads at all this run
-    std::string AppKey;                      // empty: no ads at all this run (never logged)
-    std::function<int32_t()> CurrentLevel;   // the state store's current level number
+    AdNetwork* Network = nullptr;           // null: no ads at all this run
+    std::string AppKey;                     // empty: no ads at all this run (never logged)
+    std::function<int32_t()> CurrentLevel;  // the state store's current level number
     std::function<void(float)> SetMusicVolume;
     std::function<void(std::string_view)> ShowTips;  // the current screen's tip
     std::function<std::string()> NoVideoText;        // the language's Game_NoVideo text

@@ -77,7 +77,8 @@ TEST_F(CoinFly, SwingingCoinsGoToTheOtherSideFirst) {
     for (int frame = 0; frame < 40 && flight; ++frame) {
         Frame();
         for (int k = 0; k < CoinFlyObject::CoinCount && flight; ++k) {
-            mostRight[k] = std::max(mostRight[k], root.Child(static_cast<size_t>(k)).WorldPosition().x);
+            mostRight[k] =
+                std::max(mostRight[k], root.Child(static_cast<size_t>(k)).WorldPosition().x);
         }
     }
     for (int k = 0; k < CoinFlyObject::CoinCount; ++k) {

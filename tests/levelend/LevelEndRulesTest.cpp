@@ -23,9 +23,8 @@ TEST(GiftMeterTest, StartTargetAndGiftPerLevel) {
         bool gift;
     };
     const Case cases[] = {
-        {1, 0, 1, false}, {4, 3, 4, false},  {5, 4, 5, true},   {6, 0, 1, false},
-        {7, 1, 2, false}, {10, 4, 5, true},  {11, 0, 1, false}, {15, 4, 5, true},
-        {99, 3, 4, false}, {100, 4, 5, true},
+        {1, 0, 1, false}, {4, 3, 4, false},  {5, 4, 5, true},  {6, 0, 1, false},  {7, 1, 2, false},
+        {10, 4, 5, true}, {11, 0, 1, false}, {15, 4, 5, true}, {99, 3, 4, false}, {100, 4, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -128,7 +127,8 @@ TEST_F(AdRulesTest, RewardOnlyWhenWatchedAndATipWhenNoVideo) {
     Run(0.1f);
     int paid = 0;
     int failed = 0;
-    ads.ShowAdRewardVideo(RewardVideoKind::FreeCoins, [&] { ++paid; }, [&] { ++failed; });
+    ads.ShowAdRewardVideo(
+        RewardVideoKind::FreeCoins, [&] { ++paid; }, [&] { ++failed; });
     network->CloseEarly();
     Run(0.1f);
     EXPECT_EQ(paid, 0);

@@ -22,10 +22,11 @@ namespace lp::test {
 inline WordData TenLevels() {
     WordData levels;
     const std::vector<std::vector<std::string>> words = {
-        {"CAT", "DOG", "PIG"}, {"SUN", "SKY", "SEA"}, {"RED", "TAN", "ZIP"},
-        {"OWL", "HEN"},        {"ONE", "TWO", "SIX"}, {"ANT", "BEE"},
-        {"OAK", "ELM", "FIR"}, {"CUP", "MUG"},        {"ARM", "LEG", "EAR"},
-        {"BUS", "CAR", "VAN", "JET"}};
+        {"CAT", "DOG", "PIG"}, {"SUN", "SKY", "SEA"},
+        {"RED", "TAN", "ZIP"}, {"OWL", "HEN"},
+        {"ONE", "TWO", "SIX"}, {"ANT", "BEE"},
+        {"OAK", "ELM", "FIR"}, {"CUP", "MUG"},
+        {"ARM", "LEG", "EAR"}, {"BUS", "CAR", "VAN", "JET"}};
     for (size_t i = 0; i < words.size(); ++i) {
         levels.LevelGrids.push_back(RowLevel(static_cast<int32_t>(i + 1), words[i]));
     }

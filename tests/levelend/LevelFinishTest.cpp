@@ -30,8 +30,7 @@ TEST_F(LevelFinishTest, BooksTheLevelInOrderAndFillsTheMeterInTenths) {
     EXPECT_EQ(prefs->GetInt("Englishcurrentgamelevelnum", 0), 8);
     EXPECT_FALSE(game->levelisOver);
     EXPECT_EQ(game->levelnum, 7);
-    EXPECT_EQ(finish.WordText->Text(),
-              BrillianceText(brilliance, "English Game_BRILLIANCE"));
+    EXPECT_EQ(finish.WordText->Text(), BrillianceText(brilliance, "English Game_BRILLIANCE"));
     EXPECT_EQ(finish.SliderText->Text(), "1/5");
     EXPECT_EQ(finish.NextText->Text(), "English Game_Level 8");
     EXPECT_FALSE(game->cilcknext);

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/Backend.h"
 #include "platform/Image.h"
@@ -208,6 +209,111 @@ TEST_F(HeadlessFrameTest, TextTexturesAreCachedAcrossFramesAndColours) {
             EXPECT_EQ(sdlCanvas->CachedTextTextures(), cached) << "frame " << frame;
         }
     }
+}
+
+// Copies are kept as drawn between frames; each case changes one thing in the second frame and
+// reads the pixel at probe (canvas units) of that frame.
+TEST_F(HeadlessFrameTest, KeptCopiesFollowWhatTheSecondFrameDraws) {
+    auto image = MakeImage(16, 16, [](float x, float) {
+        return x < 8 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};  // red left half, blue right
+    });
+    Sprite sprite{image.get(), {}, {}, {}};
+    const Rect box{100, 100, 200, 100};  // drawn larger than the image: a resized copy
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&, int frame)> draw;
+        Vec2 probe;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"pixels changed",
+         [&](Canvas& canvas, int frame) {
+             if (frame == 1) {
+                 for (int y = 0; y < 16; ++y) {
+                     for (int x = 0; x < 8; ++x) {
+                         image->SetPixel(x, y, Color{0, 1, 0, 1});
+                     }
+                 }
+             }
+             canvas.DrawSprite({}, box, sprite, Color{});
+         },
+         {150, 150},
+         {0, 255, 0, 255}},
+        {"tint changed",
+         [&](Canvas& canvas, int frame) {
+             canvas.DrawSprite({}, box, sprite, frame == 0 ? Color{} : Color{0, 0, 0, 1});
+         },
+         {150, 150},
+         {0, 0, 0, 255}},
+        {"alpha changed",
+         [&](Canvas& canvas, int frame) {
+             canvas.Clear(Color{1, 1, 1, 1});
+             canvas.DrawSprite({}, box, sprite, Color{1, 1, 1, frame == 0 ? 1.0f : 0.5f});
+         },
+         {150, 150},
+         {255, 128, 128, 255}},
+        {"mirrored",
+         [&](Canvas& canvas, int frame) {
+             const float sx = frame == 0 ? 1.0f : -1.0f;
+             canvas.DrawSprite(Affine2::FromTrs({200, 150}, 0, {sx, 1}), {-100, -50, 200, 100},
+                               sprite, Color{});
+         },
+         {150, 150},
+         {0, 0, 255, 255}},
+        {"resized",
+         [&](Canvas& canvas, int frame) {
+             canvas.DrawSprite({}, frame == 0 ? box : Rect{100, 100, 400, 100}, sprite, Color{});
+         },
+         {350, 150},
+         {0, 0, 255, 255}},
+        {"nothing drawn after an opaque full-screen copy",
+         [&](Canvas& canvas, int frame) {
+             if (frame == 0) {
+                 canvas.DrawSprite({}, {0, 0, 720, 1280}, sprite, Color{});
+             }
+         },
+         {150, 150},
+         {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        image = MakeImage(16, 16, [](float x, float) {
+            return x < 8 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+        });
+        sprite.image = image.get();
+        for (int frame = 0; frame < 2; ++frame) {
+            c.draw(backend->BeginFrame(), frame);
+            backend->EndFrame();
+        }
+        const std::string path = (directory / "kept-copies.png").string();
+        std::string error;
+        ASSERT_TRUE(backend->SaveScreenshot(path, error)) << error;
+        const Png png(path);
+        ASSERT_TRUE(png.Ok());
+        const Rgba p = png.At(static_cast<int>(c.probe.x), static_cast<int>(c.probe.y));
+        EXPECT_NEAR(p.r, c.expected.r, 3) << c.name;
+        EXPECT_NEAR(p.g, c.expected.g, 3) << c.name;
+        EXPECT_NEAR(p.b, c.expected.b, 3) << c.name;
+    }
+}
+
+TEST_F(HeadlessFrameTest, KeptCopiesStayWithinTheirMemoryBudget) {
+    const auto image = MakeImage(64, 64, [](float, float) { return Color{1, 1, 1, 1}; });
+    auto* canvas = dynamic_cast<SdlCanvas*>(&backend->BeginFrame());
+    ASSERT_NE(canvas, nullptr);
+    backend->EndFrame();
+    // Growing sizes, as a zoom would: every frame needs new copies.
+    for (int frame = 0; frame < 24; ++frame) {
+        backend->BeginFrame();
+        for (int i = 0; i < 8; ++i) {
+            const float side = 300.0f + static_cast<float>(frame * 8 + i);
+            canvas->DrawSprite({}, {0, 0, side, side}, Sprite{image.get(), {}, {}, {}}, Color{});
+        }
+        backend->EndFrame();
+        EXPECT_LE(canvas->CachedScaledBytes(), SdlCanvas::ScaledCacheBudget) << "frame " << frame;
+    }
+    EXPECT_GT(canvas->CachedScaledTextures(), 0u);
+    canvas->DropTextures();
+    EXPECT_EQ(canvas->CachedScaledBytes(), 0u);
 }
 
 TEST_F(HeadlessFrameTest, ScreenshotToABadPathFailsWithTheFileName) {
