@@ -12,8 +12,11 @@ namespace {
 
 using namespace lp;
 
-// ~100 sprites (tiles, some rotated and filled) and 50 labels, as on a busy screen.
+// ~100 sprites (tiles, some rotated and filled) and 50 labels, as on a busy screen. With
+// argument 1 every tile pulses in size and colour, so no copy kept from the frame before fits:
+// the cost of a screen where everything animates at once.
 void BM_HeadlessFrame(benchmark::State& state) {
+    const bool animated = state.range(0) != 0;
     auto backend = CreateHeadlessBackend();
     if (!backend) {
         state.SkipWithError("no headless backend");
@@ -30,15 +33,20 @@ void BM_HeadlessFrame(benchmark::State& state) {
                                                : std::string(1, static_cast<char>('A' + i % 26)),
                                     style));
     }
+    int frame = 0;
     for (auto _ : state) {
+        ++frame;
+        const float pulse = animated ? 1.0f + 0.002f * static_cast<float>(frame % 50) : 1.0f;
+        const Color tileColour =
+            animated ? Color{0.25f, 0.5f, static_cast<float>(frame % 256) / 255.0f, 1.0f}
+                     : Color::FromRgb(0x4080FF);
         Canvas& canvas = backend->BeginFrame();
         canvas.Clear(Color::FromRgb(0x203050));
         for (int i = 0; i < 100; ++i) {
             const Vec2 at{60.0f + static_cast<float>(i % 10) * 66.0f,
                           200.0f + static_cast<float>(i / 10) * 90.0f};
-            const Affine2 world = Affine2::FromTrs(at, i % 7 == 0 ? 15.0f : 0.0f, {1, 1});
-            canvas.DrawSprite(world, {-30, -30, 60, 60}, Sprite{tile.get(), {}, {}, {}},
-                              Color::FromRgb(0x4080FF),
+            const Affine2 world = Affine2::FromTrs(at, i % 7 == 0 ? 15.0f : 0.0f, {pulse, pulse});
+            canvas.DrawSprite(world, {-30, -30, 60, 60}, Sprite{tile.get(), {}, {}, {}}, tileColour,
                               i % 9 == 0 ? FillMethod::Radial360 : FillMethod::Simple, 0.7f);
         }
         canvas.DrawSprite({}, {300, 1100, 120, 120}, Sprite{glow.get(), {}, {}, {}}, Color{});
@@ -50,7 +58,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
         backend->EndFrame();
     }
 }
-BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutRichText(benchmark::State& state) {
     TextStyle style;
