@@ -21,6 +21,7 @@
 #include "screens/LoadScene.h"
 #include "screens/Look.h"
 #include "screens/SceneServices.h"
+#include "services/AdsController.h"
 #include "services/AnalyticsDispatch.h"
 #include "services/CloudMirror.h"
 
@@ -82,6 +83,9 @@ void MakeDataManager(AppContext& app) {
     });
     app.runLong.Keep(std::move(objects));
     data.OnFirstActive();
+    // The ad placements start with the game state, so a video can be ready before the first
+    // press and the interstitial cooldown runs from launch.
+    AdsController::Get();
 }
 
 }  // namespace

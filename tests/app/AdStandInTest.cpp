@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/AdStandIn.h"
 #include "app/AppTestSupport.h"
 #include "platform/Bind.h"
@@ -15,8 +17,9 @@ class AdStandInTest : public test::RunnerTest {
 protected:
     AdStandInTest() : network(dir.path, queue) {
         network.Init("key", AdUnit::RewardedVideo);
-        network.SetCallbacks(
-            AdCallbacks{.OnRewardedVideoRewarded = [this](const std::string&) { ++rewards; }});
+        AdCallbacks callbacks;
+        callbacks.OnRewardedVideoRewarded = [this](const std::string&) { ++rewards; };
+        network.SetCallbacks(std::move(callbacks));
         engine.PersistentRoot().CreateChild("AdStandIn").AddComponent<AdStandIn>(network);
         Node& screen = engine.ScreenRoot().CreateChild("GameScene");
         screen.localPosition = {360.0f, 640.0f};
