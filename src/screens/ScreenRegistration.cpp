@@ -29,6 +29,10 @@ namespace lp {
 
 namespace {
 
+// The build language this game ships with when --build-language does not say: follow the
+// device's language (the language manager's own built-in value is only a fallback).
+constexpr CountryType ShippedBuildLanguage = CountryType::IOS;
+
 // Mixed into the run's seed for the music playlist's random stream.
 constexpr uint64_t MusicSeedMix = 0x6d75736963ULL;
 
@@ -64,7 +68,7 @@ void MakeDataManager(AppContext& app) {
         LogInfo("service credentials: " + DescribeCredentials(credentials));
         objects->languages = std::make_unique<LanguageManager>(
             std::move(languages), app.prefs, app.device,
-            app.settings.buildLanguage.value_or(LanguageManager::BuiltInCountryType));
+            app.settings.buildLanguage.value_or(ShippedBuildLanguage));
         objects->languages->LoadScene = [](std::string_view scene) {
             SceneServices::Current().Load(scene);
         };
