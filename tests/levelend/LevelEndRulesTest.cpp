@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,7 +58,8 @@ class AdRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::path(::testing::TempDir()) /
-              ("lpads-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+              ("lpads-" + std::to_string(::getpid()) + "-" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir);
         network = std::make_unique<SimulatedAdNetwork>(dir, queue);
     }
