@@ -235,7 +235,12 @@ void GameController::Start() {
             cell->SetLetterNormal();
         }
     }
-    ShowEnterGameAnimation();
+    // A level whose words were all found before (the game was closed during its level end) is
+    // reported finished by the board while it is set up: the level end takes the screen over,
+    // and the entry animation would undo its moves and give the board input back.
+    if (GetNode().GetComponent<LevelFinish>() == nullptr) {
+        ShowEnterGameAnimation();
+    }
     if (SceneServices::Current().ShowBanner) {
         SceneServices::Current().ShowBanner();
     }

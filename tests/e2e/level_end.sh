@@ -13,9 +13,9 @@ export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
 export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
-import glob, json, os
+import glob, json, os, sqlite3
 from levelend_game import (Game, ScriptFailed, ads_log, enable_ads, fail, has_node, node_text,
-                           play_level_words, seed_prefs)
+                           play_level_words, seed_prefs, trace_line)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
 shots = os.environ.get("LP_SHOTS", work)
@@ -151,6 +151,56 @@ try:
         fail(Name, "the last level's number changed")
     if any(line.startswith("interstitial show") for line in ads_log(data)[before:]):
         fail(Name, "an interstitial after the last level")
+
+    # A game closed during the level end of level 12 with every word found reopens straight
+    # into that level end: the board stays closed (no entry step of level 13 on top of it),
+    # the return button moves aside as after a traced last word, and Next leads on.
+    game, data, first = finish_level(7, "moved")
+    moved = [n["x"] for n in game.dump()["nodes"] if n["path"].endswith("/ReturnButton")]
+    game.finish()
+    data = os.path.join(work, "reopened")
+    enable_ads(data)
+    seed_prefs(data, {"Englishcurrentgamelevelnum": 12, "gamecoinnum": 300})
+    game = Game(game_path, data, content)
+    game.send("wait 1")
+    game.send("press GameButton")
+    game.send("wait-input 15")
+    level = game.dump()["level"]
+    for word in level["WordsInfo"][:-1]:
+        game.send("wait-input 20")
+        game.send(trace_line([(l["LetterPosX"], l["LetterPosY"]) for l in word["Letters"]]))
+        game.send("wait 0.5")
+    game.send("wait 1")
+    game.finish()
+    db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+    key = "Englishgamecurrentlevelworddata"
+    record = json.loads(db.execute("SELECT value FROM prefs WHERE key = ?", (key,)).fetchone()[0])
+    last = level["WordsInfo"][-1]["Word"]
+    if last in record["FinalWords"]:
+        fail(Name, "reopened: the level ended before its last word")
+    record["FinalWords"].append(last)
+    record["LinkColor"].append(0)
+    db.execute("UPDATE prefs SET value = ? WHERE key = ?", (json.dumps(record), key))
+    db.commit()
+    db.close()
+    game = Game(game_path, data, content)
+    game.send("wait 1")
+    game.send("press GameButton")
+    game.send("wait " + ViewSeconds)
+    end = game.dump()
+    back = [n["x"] for n in end["nodes"] if n["path"].endswith("/ReturnButton")]
+    if end["isCanLink"] or end["isGuide"]:
+        fail(Name, "reopened: board input %s, tutorial %s during the level end"
+             % (end["isCanLink"], end["isGuide"]))
+    if node_text(end, "SliderText") != "2/5" or back != moved:
+        fail(Name, "reopened: meter %r, return button at %s (expected %s)"
+             % (node_text(end, "SliderText"), back, moved))
+    game.send("press NextButton")
+    game.send("wait-input 15")
+    after = game.dump()
+    game.finish()
+    if after["level"]["LevelId"] != 13:
+        fail(Name, "reopened: Next did not open level 13")
 except ScriptFailed as error:
     fail(Name, str(error))
 print("%s: ok" % Name)
