@@ -137,6 +137,9 @@ void RegisterSprites(SpriteRegistry& sprites, ImageLibrary& images) {
                    MakeSoftCircleImage(128, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.9f),
                    Vec2{128.0f, 128.0f});
     AddImageSprite(sprites, images, "LookStar", MakeStarImage(96), Vec2{96.0f, 96.0f});
+    AddImageSprite(sprites, images, "LookTitleBand",
+                   MakeRoundedRectImage(24, 24, 6.0f, Color{0.13f, 0.10f, 0.32f, 0.62f}, 1.2f),
+                   Vec2{24.0f, 24.0f}, 8.0f);
 }
 
 }  // namespace lp::Look

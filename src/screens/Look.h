@@ -27,6 +27,7 @@ inline constexpr Color Shadow{0.0f, 0.0f, 0.0f, 0.22f};
 //   "LookPanel"       rounded panel with a faint edge, nine-sliced, white
 //   "LookGlow"        soft white disc
 //   "LookStar"        five-pointed star, white (the brilliance icon)
+//   "LookTitleBand"   translucent dark band, nine-sliced: keeps white text legible on any backdrop
 void RegisterSprites(SpriteRegistry& sprites, ImageLibrary& images);
 
 }  // namespace Look

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "play/PlayWorld.h"
@@ -101,6 +102,21 @@ TEST_F(LevelScreenSetupTest, TheTitleAnimationKeepsLongTitlesInside) {
         Frames(22);  // 0.36 s after the start sequence
         EXPECT_NEAR(node.scale.x, peak, 1e-4f);
         EXPECT_LE(width * node.scale.x, 640.0f + 0.01f);
+        // The band behind the title is faded in by now and must leave the white title legible,
+        // even over the lightest backdrop.
+        const auto* band = game->TitleBack->GetComponent<ImageView>();
+        ASSERT_NE(band, nullptr);
+        ASSERT_NE(band->sprite.image, nullptr);
+        const Image& art = *band->sprite.image;
+        const Color pixel = art.GetPixel(art.Width() / 2, art.Height() / 2);
+        const float alpha = pixel.a * band->color.a;
+        const auto luminance = [](float r, float g, float b) {
+            return 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        };
+        const float overWhite = alpha * luminance(pixel.r * band->color.r, pixel.g * band->color.g,
+                                                  pixel.b * band->color.b) +
+                                (1.0f - alpha);
+        EXPECT_LT(overWhite, 0.75f);
         float largest = 0.0f;
         for (int frame = 0; frame < 26; ++frame) {  // the dip and the hold
             Frames(1);
