@@ -1,5 +1,7 @@
 #include "platform/UiTweens.h"
 
+#include <type_traits>
+
 #include "platform/AlphaGroup.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
@@ -9,102 +11,75 @@
 
 namespace lp {
 
+namespace {
+
 // Each tween holds a WeakRef: the tween dies with the node, and the reference keeps a late step
-// from touching a destroyed widget.
+// from touching a destroyed widget. `get` and `set` read and write the widget's property.
+template <class Widget, class Value, class Get, class Set>
+Tween& TweenWidget(TweenManager& tweens, Widget& widget, Get get, Set set, Value to,
+                   float duration) {
+    WeakRef<Widget> ref(widget);
+    const auto read = [ref, get] { return ref ? get(*ref) : Value{}; };
+    const auto write = [ref, set](Value v) {
+        if (ref) {
+            set(*ref, v);
+        }
+    };
+    if constexpr (std::is_same_v<Value, Color>) {
+        return tweens.TweenColor(widget.GetNode(), read, write, to, duration);
+    } else {
+        return tweens.TweenFloat(widget.GetNode(), read, write, to, duration);
+    }
+}
+
+}  // namespace
+
 Tween& FadeTo(TweenManager& tweens, ImageView& image, float alpha, float duration) {
-    WeakRef<ImageView> ref(image);
-    return tweens.TweenFloat(
-        image.GetNode(), [ref] { return ref ? ref->color.a : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->color.a = v;
-            }
-        },
-        alpha, duration);
+    return TweenWidget(
+        tweens, image, [](ImageView& w) { return w.color.a; },
+        [](ImageView& w, float v) { w.color.a = v; }, alpha, duration);
 }
 
 Tween& FadeTo(TweenManager& tweens, Label& label, float alpha, float duration) {
-    WeakRef<Label> ref(label);
-    return tweens.TweenFloat(
-        label.GetNode(), [ref] { return ref ? ref->Alpha() : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetAlpha(v);
-            }
-        },
+    return TweenWidget(
+        tweens, label, [](Label& w) { return w.Alpha(); }, [](Label& w, float v) { w.SetAlpha(v); },
         alpha, duration);
 }
 
 Tween& FadeTo(TweenManager& tweens, AlphaGroup& group, float alpha, float duration) {
-    WeakRef<AlphaGroup> ref(group);
-    return tweens.TweenFloat(
-        group.GetNode(), [ref] { return ref ? ref->alpha : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->alpha = v;
-            }
-        },
-        alpha, duration);
+    return TweenWidget(
+        tweens, group, [](AlphaGroup& w) { return w.alpha; },
+        [](AlphaGroup& w, float v) { w.alpha = v; }, alpha, duration);
 }
 
 Tween& FillTo(TweenManager& tweens, ImageView& image, float fillAmount, float duration) {
-    WeakRef<ImageView> ref(image);
-    return tweens.TweenFloat(
-        image.GetNode(), [ref] { return ref ? ref->fillAmount : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetFillAmount(v);
-            }
-        },
-        fillAmount, duration);
+    return TweenWidget(
+        tweens, image, [](ImageView& w) { return w.fillAmount; },
+        [](ImageView& w, float v) { w.SetFillAmount(v); }, fillAmount, duration);
 }
 
 Tween& ColorTo(TweenManager& tweens, ImageView& image, Color color, float duration) {
-    WeakRef<ImageView> ref(image);
-    return tweens.TweenColor(
-        image.GetNode(), [ref] { return ref ? ref->color : Color{}; },
-        [ref](Color v) {
-            if (ref) {
-                ref->color = v;
-            }
-        },
-        color, duration);
+    return TweenWidget(
+        tweens, image, [](ImageView& w) { return w.color; },
+        [](ImageView& w, Color v) { w.color = v; }, color, duration);
 }
 
 Tween& ColorTo(TweenManager& tweens, Label& label, Color color, float duration) {
-    WeakRef<Label> ref(label);
-    return tweens.TweenColor(
-        label.GetNode(), [ref] { return ref ? ref->GetColor() : Color{}; },
-        [ref](Color v) {
-            if (ref) {
-                ref->SetColor(v);
-            }
-        },
-        color, duration);
+    return TweenWidget(
+        tweens, label, [](Label& w) { return w.GetColor(); },
+        [](Label& w, Color v) { w.SetColor(v); }, color, duration);
 }
 
 Tween& ValueTo(TweenManager& tweens, Slider& slider, float value, float duration) {
-    WeakRef<Slider> ref(slider);
-    return tweens.TweenFloat(
-        slider.GetNode(), [ref] { return ref ? ref->Value() : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetValue(v);
-            }
-        },
-        value, duration);
+    return TweenWidget(
+        tweens, slider, [](Slider& w) { return w.Value(); },
+        [](Slider& w, float v) { w.SetValue(v); }, value, duration);
 }
 
 Tween& ContentXTo(TweenManager& tweens, ScrollView& view, float x, float duration) {
-    WeakRef<ScrollView> ref(view);
-    return tweens.TweenFloat(
-        view.GetNode(), [ref] { return ref ? ref->ContentX() : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetContentX(v);
-            }
-        },
-        x, duration);
+    return TweenWidget(
+        tweens, view, [](ScrollView& w) { return w.ContentX(); },
+        [](ScrollView& w, float v) { w.SetContentX(v); }, x, duration);
 }
 
 Tween& FadeTo(ImageView& image, float alpha, float duration) {
