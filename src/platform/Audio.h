@@ -68,6 +68,37 @@ public:
     virtual float Volume() const = 0;
 };
 
+// The clip bookkeeping every backend shares: the current clip and the rules of Play and SetClip.
+// A backend adds how a clip starts, pauses, resumes and stops.
+class ClipMusicPlayer : public MusicPlayer {
+public:
+    void Play(const AudioClip& newClip) override {
+        SetClip(newClip);
+        Start();
+    }
+    void SetClip(const AudioClip& newClip) override {
+        if (clip && *clip == newClip) {
+            return;
+        }
+        Stop();
+        clip = newClip;
+    }
+    void Play() override {
+        if (IsPaused()) {
+            Resume();
+        } else if (!IsPlaying()) {
+            Start();
+        }
+    }
+    const AudioClip* Clip() const override { return clip ? &*clip : nullptr; }
+
+protected:
+    // Plays the current clip from its start; does nothing without one.
+    virtual void Start() = 0;
+
+    std::optional<AudioClip> clip;
+};
+
 // Plays one-shots that may overlap each other.
 class EffectPlayer {
 public:

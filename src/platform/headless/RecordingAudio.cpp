@@ -15,31 +15,10 @@ std::vector<std::string> AudioRecordLog::ClipNames(AudioRecordKind kind) const {
 }
 
 // The music runs from the game time it started; pausing banks the time played so far.
-class RecordingAudio::RecordingMusic final : public MusicPlayer {
+class RecordingAudio::RecordingMusic final : public ClipMusicPlayer {
 public:
     RecordingMusic(AudioRecordLog& log, const GameTimeSource& gameTime)
         : log(log), gameTime(gameTime) {}
-
-    void Play(const AudioClip& newClip) override {
-        SetClip(newClip);
-        Start();
-    }
-
-    void SetClip(const AudioClip& newClip) override {
-        if (clip && *clip == newClip) {
-            return;
-        }
-        Stop();
-        clip = newClip;
-    }
-
-    void Play() override {
-        if (state == State::Paused) {
-            Resume();
-        } else if (!IsPlaying()) {
-            Start();
-        }
-    }
 
     void Pause() override {
         if (!IsPlaying()) {
@@ -71,7 +50,6 @@ public:
         return state == State::Playing && clip && Elapsed() < clip->Duration();
     }
     bool IsPaused() const override { return state == State::Paused; }
-    const AudioClip* Clip() const override { return clip ? &*clip : nullptr; }
 
     void SetVolume(float value) override { volume = ClampVolume(value); }
     float Volume() const override { return volume; }
@@ -84,7 +62,7 @@ private:
         return state == State::Playing ? playedBefore + (Now() - startedAt) : playedBefore;
     }
 
-    void Start() {
+    void Start() override {
         if (!clip) {
             return;
         }
@@ -100,7 +78,6 @@ private:
 
     AudioRecordLog& log;
     const GameTimeSource& gameTime;
-    std::optional<AudioClip> clip;
     State state = State::Stopped;
     double startedAt = 0.0;
     double playedBefore = 0.0;

@@ -48,32 +48,11 @@ typename Handle::pointer Cached(std::map<std::string, Handle>& cache, const Audi
     return found->second.get();
 }
 
-class SdlMusic final : public MusicPlayer {
+class SdlMusic final : public ClipMusicPlayer {
 public:
     ~SdlMusic() override {
         Mix_HaltMusic();
         musics.clear();
-    }
-
-    void Play(const AudioClip& newClip) override {
-        SetClip(newClip);
-        Start();
-    }
-
-    void SetClip(const AudioClip& newClip) override {
-        if (clip && *clip == newClip) {
-            return;
-        }
-        Stop();
-        clip = newClip;
-    }
-
-    void Play() override {
-        if (paused) {
-            Resume();
-        } else if (!IsPlaying()) {
-            Start();
-        }
     }
 
     void Pause() override {
@@ -97,7 +76,6 @@ public:
 
     bool IsPlaying() const override { return clip && !paused && Mix_PlayingMusic() != 0; }
     bool IsPaused() const override { return paused; }
-    const AudioClip* Clip() const override { return clip ? &*clip : nullptr; }
 
     void SetVolume(float value) override {
         volume = ClampVolume(value);
@@ -106,7 +84,7 @@ public:
     float Volume() const override { return volume; }
 
 private:
-    void Start() {
+    void Start() override {
         if (!clip) {
             return;
         }
@@ -123,7 +101,6 @@ private:
     }
 
     std::map<std::string, MusicHandle> musics;
-    std::optional<AudioClip> clip;
     bool paused = false;
     float volume = 1.0f;
 };
