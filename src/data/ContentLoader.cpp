@@ -179,7 +179,8 @@ WordData ReadLevelList(const std::filesystem::path& file) {
     if (data.LevelGrids.empty()) {
         throw ContentError(file.string() + ": the level list holds no level");
     }
-    const std::vector<LayoutProblem> problems = CheckWordData(data);
+    // Authored levels also fill a real board: a level with no grid or no words cannot be played.
+    const std::vector<LayoutProblem> problems = CheckAuthoredWordData(data);
     if (!problems.empty()) {
         const LayoutProblem& first = problems.front();
         std::string message = file.string() + ": " + first.ToString() + " (LevelGrids[" +

@@ -78,6 +78,12 @@ TEST_F(ContentLoading, MalformedContentNamesTheFileAndTheEntry) {
          "{\"LevelGrids\": [{\"GridSizeX\": \"3\"}]}",
          {"Russia/levels.json", "LevelGrids[0]", "GridSizeX"},
          true},
+        // An entry with neither a grid nor words is no playable level.
+        {"Russia/levels.json",
+         "{\"LevelGrids\": [{\"LevelId\": 1}]}",
+         {"Russia/levels.json", "level 1", "LevelGrids[0]", "not a board"},
+         true},
+        {"Russia/levels.json", "[{\"bad\": 1}]", {"Russia/levels.json", "LevelGrids[0]"}, true},
         {"Poland/bonus-words.txt",
          "kot\npies\n\xC3\x28\n",
          {"Poland/bonus-words.txt", "line 3"},
