@@ -62,8 +62,8 @@ AudioClips MakeClips(int letters, int combos, int music, double seconds = 0.5) {
     return clips;
 }
 
-// A manager over the recording backend, with a game clock the test moves by hand.
-class Sounds : public ::testing::Test {
+// A temporary data folder with its preference store, and the manager under test.
+class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         root = MakeTempDir();
@@ -76,6 +76,15 @@ protected:
         prefs.reset();
         std::filesystem::remove_all(root);
     }
+
+    std::filesystem::path root;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<AudioManager> manager;
+};
+
+// A manager over the recording backend, with a game clock the test moves by hand.
+class Sounds : public AudioFixture {
+protected:
     AudioManager& Make(AudioClips clips, RandomSource& randomSource) {
         manager = std::make_unique<AudioManager>(*prefs, audio, randomSource, std::move(clips));
         return *manager;
@@ -92,12 +101,9 @@ protected:
         }
     }
 
-    std::filesystem::path root;
     double gameTime = 0.0;
     RecordingAudio audio{[this] { return gameTime; }};
     SeededRandom random{11};
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<AudioManager> manager;
 };
 
 TEST_F(Sounds, OnlyAStoredOneSwitchesOnAndTheSwitchesAreReadAtEveryCall) {
@@ -211,19 +217,8 @@ TEST_F(Sounds, LetterAndComboNumbersPastTheListUseItsLastClip) {
 }
 
 // The per-frame side: the driver on the persistent root, music on the engine's game clock.
-class Playlist : public ::testing::Test {
+class Playlist : public AudioFixture {
 protected:
-    void SetUp() override {
-        root = MakeTempDir();
-        std::string error;
-        prefs = PreferenceStore::Open(root / "prefs.sqlite3", error);
-        ASSERT_TRUE(prefs) << error;
-    }
-    void TearDown() override {
-        manager.reset();
-        prefs.reset();
-        std::filesystem::remove_all(root);
-    }
     AudioManager& Make(int music, double seconds, RandomSource& randomSource) {
         manager = std::make_unique<AudioManager>(*prefs, audio, randomSource,
                                                  MakeClips(1, 1, music, seconds));
@@ -240,10 +235,7 @@ protected:
     }
 
     Engine engine;
-    std::filesystem::path root;
     RecordingAudio audio{[this] { return engine.Clock().time; }};
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<AudioManager> manager;
 };
 
 TEST_F(Playlist, NeverPlaysTheSameClipTwiceInARow) {
