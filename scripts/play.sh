@@ -10,9 +10,11 @@ cmake --build build -j "$(nproc)" --target letterpath letterpath-grid
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat <<'TEXT'
-No display here, so no window. The headless demo plays a few moves and takes a screenshot:
+No display here, so no window. The headless demo opens the first level, traces a word and
+takes a screenshot:
 
-  build/letterpath --headless --data-dir /tmp/letterpath-demo --script scripts/demo.script
+  build/letterpath --headless --data-dir /tmp/letterpath-demo --device-language English \
+      --script scripts/demo.script
 
 It writes /tmp/letterpath-demo.png; open it with any image viewer.
 TEXT
