@@ -118,6 +118,7 @@ grep -q "LoadScene.json" "$Work/missing.err" || Fail "missing layout: $(cat "$Wo
 "$Program" --headless --data-dir "$Work/data" || Fail "headless start-up without a script"
 
 # The demo runs.
-(cd "$Work" && "$Program" --headless --data-dir "$Work/demo" --script "$Source/scripts/demo.script" \
+(cd "$Work" && "$Program" --headless --data-dir "$Work/demo" --device-language English \
+  --script "$Source/scripts/demo.script" \
   >/dev/null) || Fail "the demo script failed"
 echo "e2e StartScreen: passed"
