@@ -231,9 +231,9 @@ int App::Start(std::ostream& err) {
     });
 
     LayoutLibrary& layouts = LayoutLibrary::Instance();
-    p.context.reset(new AppContext{settings, engine, *p.backend, *p.prefs, p.random, *p.device,
-                                   *p.ads, *p.audio, *p.cloud, p.mainThread, layouts, p.dump,
-                                   p.screens, p.runLong});
+    p.context = std::make_unique<AppContext>(
+        AppContext{settings, engine, *p.backend, *p.prefs, p.random, *p.device, *p.ads, *p.audio,
+                   *p.cloud, p.mainThread, layouts, p.dump, p.screens, p.runLong});
     AppContext::instance = p.context.get();
 
     // Sprites first: layouts name them and are checked against them when parsed.

@@ -2,7 +2,6 @@
 // must have a glyph in the face the game picks for that language, both as written and upper-cased
 // the way the board shows letters.
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -125,15 +124,6 @@ TEST_P(GlyphCoverage, EveryCharacterOfTheLanguageHasAGlyph) {
     const std::string problems = glyphs.Problems();
     EXPECT_TRUE(problems.empty()) << problems;
 }
-
-// Fontconfig keeps its parsed configuration until FcFini; release it once every test has run so
-// that the leak checker of the sanitizer build sees a clean exit. The font library only closes
-// its opened fonts when it is destroyed later and needs fontconfig no more by then.
-class ReleaseFontconfig : public ::testing::Environment {
-public:
-    void TearDown() override { FcFini(); }
-};
-const auto* const FontconfigRelease = ::testing::AddGlobalTestEnvironment(new ReleaseFontconfig);
 
 INSTANTIATE_TEST_SUITE_P(Languages, GlyphCoverage, ::testing::ValuesIn(content::Folders),
                          [](const auto& info) { return std::string(info.param.folder); });
