@@ -2,8 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/Backend.h"
 #include "platform/Image.h"
@@ -314,6 +316,59 @@ TEST_F(HeadlessFrameTest, KeptCopiesStayWithinTheirMemoryBudget) {
     EXPECT_GT(canvas->CachedScaledTextures(), 0u);
     canvas->DropTextures();
     EXPECT_EQ(canvas->CachedScaledBytes(), 0u);
+}
+
+// Solid rounded rects whose transform keeps the axes are drawn from kept images; a transform
+// turned by a hair goes through geometry. Both must give the same pixels, also when one kept
+// image would do for the wrong rect (cases run in a row, sharing the cache).
+TEST_F(HeadlessFrameTest, KeptRoundedRectsLookLikeTheirGeometry) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        float radius;
+        Color color;
+    };
+    const Case cases[] = {
+        {"rounded", {100.3f, 100.6f, 200.0f, 60.0f}, 12.0f, {0.2f, 0.4f, 0.8f, 1.0f}},
+        {"same shape, other colour", {100.3f, 100.6f, 200.0f, 60.0f}, 12.0f, {1, 0.5f, 0, 1}},
+        {"moved by whole pixels", {140.3f, 230.6f, 200.0f, 60.0f}, 12.0f, {1, 0.5f, 0, 1}},
+        {"moved by part of a pixel", {140.55f, 230.15f, 200.0f, 60.0f}, 12.0f, {1, 0.5f, 0, 1}},
+        {"translucent", {50.2f, 400.7f, 31.0f, 45.0f}, 6.0f, {1, 1, 1, 0.5f}},
+        {"square corners", {300.3f, 600.6f, 120.0f, 80.0f}, 0.0f, {0, 1, 0, 1}},
+        {"pill", {20.4f, 900.3f, 300.0f, 40.0f}, 20.0f, {1, 0, 1, 1}},
+        {"partly off screen", {-30.3f, 1250.6f, 100.0f, 60.0f}, 10.0f, {0, 1, 1, 1}},
+    };
+    const auto shoot = [&](const Case& c, float turn) {
+        Canvas& canvas = backend->BeginFrame();
+        canvas.Clear(Color{0.1f, 0.1f, 0.2f, 1});
+        Affine2 world;
+        world.b = turn;
+        canvas.FillRoundedRect(world, c.rect, c.radius, c.color);
+        backend->EndFrame();
+        const std::string path = (directory / "kept-rounded-rect.png").string();
+        std::string error;
+        EXPECT_TRUE(backend->SaveScreenshot(path, error)) << error;
+        return std::make_unique<Png>(path);
+    };
+    for (const Case& c : cases) {
+        const auto kept = shoot(c, 0.0f);
+        const auto geometry = shoot(c, 2e-6f);
+        ASSERT_TRUE(kept->Ok() && geometry->Ok());
+        int worst = 0;
+        for (int y = 0; y < kept->Height(); ++y) {
+            for (int x = 0; x < kept->Width(); ++x) {
+                const Rgba a = kept->At(x, y);
+                const Rgba b = geometry->At(x, y);
+                worst = std::max(
+                    {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        }
+        EXPECT_LE(worst, 4) << c.name;  // rounding where triangles overlap
+    }
+    auto* canvas = dynamic_cast<SdlCanvas*>(&backend->BeginFrame());
+    ASSERT_NE(canvas, nullptr);
+    backend->EndFrame();
+    EXPECT_GT(canvas->CachedScaledTextures(), 0u);
 }
 
 TEST_F(HeadlessFrameTest, ScreenshotToABadPathFailsWithTheFileName) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Fonts.h"
 #include "platform/Image.h"
@@ -115,6 +116,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer) : renderer(sdlRenderer) {
 
 SdlCanvas::~SdlCanvas() {
     DropTextures();
+    DropScratch();
 }
 
 void SdlCanvas::DropTextures() {
@@ -380,7 +382,124 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
         const int nextOut = nextIn + 1;
         indices.insert(indices.end(), {in, out, nextOut, in, nextOut, nextIn});
     }
+    // Kept only while the axes are kept: a turning rect would make a new image every frame.
+    if (software && std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f &&
+        KeptRoundedRect(solid)) {
+        vertices.clear();
+        indices.clear();
+        return;
+    }
     Submit(nullptr);
+}
+
+bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
+    // The software renderer places each vertex on the whole pixel it truncates to, so the
+    // triangles are the same wherever those pixels are the same, relative to each other.
+    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    int x0 = std::numeric_limits<int>::max();
+    int y0 = std::numeric_limits<int>::max();
+    int x1 = std::numeric_limits<int>::min();
+    int y1 = std::numeric_limits<int>::min();
+    for (const SDL_Vertex& vertex : vertices) {
+        x0 = std::min(x0, pixel(vertex.position.x));
+        y0 = std::min(y0, pixel(vertex.position.y));
+        x1 = std::max(x1, pixel(vertex.position.x));
+        y1 = std::max(y1, pixel(vertex.position.y));
+    }
+    --x0;
+    --y0;
+    const int w = x1 - x0 + 2;
+    const int h = y1 - y0 + 2;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (vertices.empty() || bytes > ScaledCacheBudget / 4) {
+        return false;
+    }
+    uint64_t shape = 0xCBF29CE484222325ull;
+    for (const SDL_Vertex& vertex : vertices) {
+        for (const int part : {pixel(vertex.position.x) - x0, pixel(vertex.position.y) - y0}) {
+            shape = (shape ^ static_cast<uint32_t>(part)) * 0x100000001B3ull;
+        }
+    }
+    const uint32_t rgb = (static_cast<uint32_t>(color.r) << 16) |
+                         (static_cast<uint32_t>(color.g) << 8) | static_cast<uint32_t>(color.b);
+    // Image serials count up from 1; a rounded rect's key has the top bit set instead.
+    const ScaledKey key{shape | (1ull << 63),
+                        static_cast<int32_t>(vertices.size()),
+                        static_cast<int32_t>(indices.size()),
+                        0,
+                        0,
+                        w,
+                        h,
+                        -1,
+                        rgb};
+    SDL_Texture* texture = nullptr;
+    if (const auto found = scaledTextures.find(key); found != scaledTextures.end()) {
+        found->second.lastFrame = frame;
+        texture = found->second.texture;
+    } else {
+        placed.clear();
+        for (const SDL_Vertex& vertex : vertices) {
+            placed.push_back(
+                {{static_cast<float>(pixel(vertex.position.x) - x0),
+                  static_cast<float>(pixel(vertex.position.y) - y0)},
+                 // The rect's alpha is applied by the copy.
+                 {color.r, color.g, color.b, static_cast<uint8_t>(vertex.color.a != 0 ? 255 : 0)},
+                 {0.0f, 0.0f}});
+        }
+        texture = DrawKeptRoundedRect(w, h);
+        if (texture == nullptr) {
+            return false;
+        }
+        scaledTextures.emplace(key, ScaledTexture{texture, bytes, frame});
+        scaledBytes += bytes;
+    }
+    Copy(texture, nullptr, {x0, y0, w, h}, {255, 255, 255, color.a}, false);
+    return true;
+}
+
+SDL_Texture* SdlCanvas::DrawKeptRoundedRect(int w, int h) {
+    if (scratch == nullptr || scratch->w < w || scratch->h < h) {
+        const int sw = std::max(w, scratch != nullptr ? scratch->w : 0);
+        const int sh = std::max(h, scratch != nullptr ? scratch->h : 0);
+        DropScratch();
+        scratch = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (scratch == nullptr) {
+            return nullptr;
+        }
+        scratchRenderer = SDL_CreateSoftwareRenderer(scratch);
+        if (scratchRenderer == nullptr) {
+            DropScratch();
+            return nullptr;
+        }
+    }
+    // The same triangles, rasterised by the same software renderer onto the rect's colour at
+    // alpha 0: blending that image onto the frame gives what blending the geometry would have
+    // (where triangles overlap too).
+    const SDL_Color colour = placed.front().color;
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderSetClipRect(scratchRenderer, &area);
+    SDL_SetRenderDrawBlendMode(scratchRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(scratchRenderer, colour.r, colour.g, colour.b, 0);
+    SDL_RenderFillRect(scratchRenderer, &area);
+    SDL_SetRenderDrawBlendMode(scratchRenderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(scratchRenderer, nullptr, placed.data(), static_cast<int>(placed.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderFlush(scratchRenderer);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture != nullptr) {
+        SDL_UpdateTexture(texture, nullptr, scratch->pixels, scratch->pitch);
+    }
+    return texture;
+}
+
+void SdlCanvas::DropScratch() {
+    if (scratchRenderer != nullptr) {
+        SDL_DestroyRenderer(scratchRenderer);
+        scratchRenderer = nullptr;
+    }
+    SDL_FreeSurface(scratch);
+    scratch = nullptr;
 }
 
 void SdlCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) {

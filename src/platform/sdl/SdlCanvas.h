@@ -102,6 +102,12 @@ private:
     // coloured by tint, in the output's pixel format, made once; null when not cached.
     SDL_Texture* ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
                             int height, int flip, SDL_Color tint);
+    // Software renderer: draws the rounded rect waiting in vertices as a kept image with the
+    // same pixels; false when it cannot (the caller then submits the geometry).
+    bool KeptRoundedRect(SDL_Color color);
+    // Rasterises the triangles of placed (with indices) into a new w x h texture.
+    SDL_Texture* DrawKeptRoundedRect(int w, int h);
+    void DropScratch();
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
               SDL_Color color, bool opaque);
     void Submit(SDL_Texture* texture);
@@ -128,6 +134,10 @@ private:
     // Geometry waiting to be drawn with one texture (or none).
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // Software renderer: where kept rounded rects are rasterised.
+    SDL_Surface* scratch = nullptr;
+    SDL_Renderer* scratchRenderer = nullptr;
+    std::vector<SDL_Vertex> placed;  // the waiting vertices moved into the scratch image
 };
 
 }  // namespace lp
