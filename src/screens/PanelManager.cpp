@@ -1,5 +1,8 @@
 #include "screens/PanelManager.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include <utility>
 
 #include "platform/AlphaGroup.h"
@@ -58,35 +61,27 @@ void PanelManager::ShowPanelEvent(std::function<void()> ShowEvent) {
         if (serial != openingSerial || !BackImage) {
             return;
         }
-        Node& shown = *BackImage;
-        shown.SetActive(true);
-        TweenManager& steps = Engine::Current().Tweens();
-        steps.ScaleTo(shown, PopSteps[0].To, PopSteps[0].Seconds)
-            .SetEase(Ease::InOutCubic)
-            .OnComplete([this, serial, ShowEvent] {
-                if (serial != openingSerial || !BackImage) {
-                    return;
-                }
-                Engine::Current()
-                    .Tweens()
-                    .ScaleTo(*BackImage, PopSteps[1].To, PopSteps[1].Seconds)
-                    .SetEase(Ease::InOutCubic)
-                    .OnComplete([this, serial, ShowEvent] {
-                        if (serial != openingSerial || !BackImage) {
-                            return;
-                        }
-                        Engine::Current()
-                            .Tweens()
-                            .ScaleTo(*BackImage, PopSteps[2].To, PopSteps[2].Seconds)
-                            .SetEase(Ease::InOutCubic)
-                            .OnComplete([this, serial, ShowEvent] {
-                                if (serial == openingSerial) {
-                                    Settled(ShowEvent);
-                                }
-                            });
-                    });
-            });
+        BackImage->SetActive(true);
+        PlayPopStep(0, serial, ShowEvent);
     });
+}
+
+void PanelManager::PlayPopStep(std::size_t step, int serial, std::function<void()> ShowEvent) {
+    if (serial != openingSerial) {
+        return;
+    }
+    if (step == std::size(PopSteps)) {
+        Settled(ShowEvent);
+        return;
+    }
+    if (!BackImage) {
+        return;
+    }
+    Engine::Current()
+        .Tweens()
+        .ScaleTo(*BackImage, PopSteps[step].To, PopSteps[step].Seconds)
+        .SetEase(Ease::InOutCubic)
+        .OnComplete([this, step, serial, ShowEvent] { PlayPopStep(step + 1, serial, ShowEvent); });
 }
 
 void PanelManager::Settled(std::function<void()> ShowEvent) {

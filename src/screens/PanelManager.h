@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/Component.h"
@@ -43,6 +44,8 @@ public:
     void Awake() override;
 
 private:
+    // One step of the box's pop (1.01, 0.98, 1), then Settled after the last.
+    void PlayPopStep(std::size_t step, int serial, std::function<void()> ShowEvent);
     void Settled(std::function<void()> ShowEvent);
 
     bool opening = false;
