@@ -28,13 +28,9 @@ public:
     std::filesystem::path path;
 };
 
-// A store the size of one installation's record after many starts: the player record and
-// `logins` login records.
-void BM_CloudSetMirroredValue(benchmark::State& state) {
-    ScratchDir dir;
-    lp::MainThreadQueue queue;
-    lp::LocalCloud cloud(dir.path, queue);
-    for (int64_t i = 0; i < state.range(0); ++i) {
+// Fills the store with `count` login records of the usual size.
+void AddLogins(lp::LocalCloud& cloud, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
         lp::Json login = lp::Json::object();
         for (const char* key : {"appVersion", "appID", "deviceName", "deviceModel", "deviceType",
                                 "deviceID", "deviceOS", "country", "uid", "appPlatform"}) {
@@ -42,6 +38,15 @@ void BM_CloudSetMirroredValue(benchmark::State& state) {
         }
         cloud.Set("uc_logins/user/" + cloud.NewChildKey("uc_logins/user"), login);
     }
+}
+
+// A store the size of one installation's record after many starts: the player record and
+// `logins` login records.
+void BM_CloudSetMirroredValue(benchmark::State& state) {
+    ScratchDir dir;
+    lp::MainThreadQueue queue;
+    lp::LocalCloud cloud(dir.path, queue);
+    AddLogins(cloud, state.range(0));
     int64_t coins = 0;
     for (auto _ : state) {
         cloud.Set("uc_users/user/gamecoinnum", ++coins);
@@ -55,14 +60,7 @@ void BM_CloudSetAndFlush(benchmark::State& state) {
     ScratchDir dir;
     lp::MainThreadQueue queue;
     lp::LocalCloud cloud(dir.path, queue);
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        lp::Json login = lp::Json::object();
-        for (const char* key : {"appVersion", "appID", "deviceName", "deviceModel", "deviceType",
-                                "deviceID", "deviceOS", "country", "uid", "appPlatform"}) {
-            login[key] = std::string(24, 'x');
-        }
-        cloud.Set("uc_logins/user/" + cloud.NewChildKey("uc_logins/user"), login);
-    }
+    AddLogins(cloud, state.range(0));
     cloud.Flush();
     int64_t coins = 0;
     for (auto _ : state) {
