@@ -9,10 +9,11 @@
 
 #include "app/App.h"
 #include "app/Dump.h"
-#include "app/DumpSources.h"
 #include "app/ScriptRunner.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,11 +22,9 @@ using namespace lp;
 // The program started headless on a fresh data folder, moved on to the level screen.
 struct LevelScreen {
     LevelScreen() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lpbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        if (dataDir.empty()) {
             return;
         }
-        dataDir = pattern;
         AppSettings settings;
         settings.headless = true;
         settings.dataDir = dataDir;
@@ -38,11 +37,7 @@ struct LevelScreen {
             app.reset();
         }
     }
-    ~LevelScreen() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
+    ~LevelScreen() { app.reset(); }
     int Script(const std::string& text) {
         std::istringstream in(text);
         std::ostringstream out;
@@ -50,7 +45,8 @@ struct LevelScreen {
         return app->RunScriptText(in, out, err);
     }
 
-    std::filesystem::path dataDir;
+    lp::test::TempFolder folder{"lpbench"};
+    std::filesystem::path dataDir = folder.Path();
     std::unique_ptr<App> app;
 };
 

@@ -4,29 +4,22 @@
 #include <vector>
 
 #include "grid/Authoring.h"
+#include "support/WordLists.h"
 
 // The level designer's tiling search on boards of the sizes the difficulty curve uses. The whole
 // content build (about 640 levels) should take seconds, so one level should take milliseconds.
 namespace {
 
-std::vector<std::string> WordsOfLengths(const std::vector<int>& lengths) {
-    std::vector<std::string> words;
-    for (size_t i = 0; i < lengths.size(); ++i) {
-        std::string word(1, static_cast<char>('A' + i));
-        word.resize(lengths[i], 'X');
-        words.push_back(word);
-    }
-    return words;
-}
+using lp::test::WordsOfLengths;
 
 const std::vector<std::vector<int>> Lists = {
-    {3, 3, 3},                                         // 3x3, the first levels
-    {4, 5, 6, 5},                                      // 4x5
-    {4, 5, 6, 5, 4, 6},                                // 5x6
-    {5, 6, 4, 5, 6, 4, 5, 7},                          // 6x7
-    {5, 6, 7, 4, 5, 6, 7, 4, 5},                       // 7x7, the last levels
-    {3, 9, 6, 7, 8, 4, 4, 3, 4},                       // 6x8
-    {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},  // 6x8 in threes
+    {3, 3, 3},                                   // 3x3, the first levels
+    {4, 5, 6, 5},                                // 4x5
+    {4, 5, 6, 5, 4, 6},                          // 5x6
+    {5, 6, 4, 5, 6, 4, 5, 7},                    // 6x7
+    {5, 6, 7, 4, 5, 6, 7, 4, 5},                 // 7x7, the last levels
+    {3, 9, 6, 7, 8, 4, 5},                       // 6x7
+    {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},  // 6x7 in threes
 };
 
 void BM_AuthorLevel(benchmark::State& state) {

@@ -66,7 +66,7 @@ public:
         }
         last = letters;
     }
-    bool CheckLinkWordFinish(const SharedLinkLetters&, LinkWordFlags&) override { return false; }
+    bool CheckLinkWordFinish(const TracedWord&, LinkWordFlags&) override { return false; }
     void RefreshLinkColor() override {}
     void PlayExtraValueAnimation(bool) override {}
     void FinishGameEvent() override {}
@@ -93,7 +93,7 @@ void BoardFrame(benchmark::State& state, bool render) {
         cell->GetNode().scale = {1.0f, 1.0f};
         cell->GetNode().localPosition = grid.CellCentre(cell->LetterPos);
     }
-    grid.isCanLink = true;
+    grid.isCanLink.Release(BoardInputReason::Entry);
 
     const auto frame = [&](std::vector<PointerEvent> events) {
         if (backend) {

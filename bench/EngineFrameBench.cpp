@@ -12,6 +12,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Engine.h"
+#include "support/RecordingCanvas.h"
 
 namespace {
 
@@ -41,16 +42,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace lp {
 namespace {
 
-class NullCanvas final : public Canvas {
-public:
-    void Clear(Color) override {}
-    void FillRoundedRect(const Affine2&, Rect, float, Color) override {}
-    void FillTriangles(const Affine2&, std::span<const Vec2>, Color) override {}
-    void DrawSprite(const Affine2&, Rect, const Sprite&, Color, FillMethod, float) override {}
-    void DrawText(const Affine2&, const TextLayout&, Vec2, Color) override {}
-    void PushClip(Rect) override {}
-    void PopClip() override {}
-};
+using test::NullCanvas;
 
 // Stands in for an image widget: one filled rect per node.
 struct Panel : Component {

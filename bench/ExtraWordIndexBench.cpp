@@ -14,25 +14,12 @@
 #include "data/ExtraWordIndex.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "support/WordLists.h"
 
 namespace {
 
-// Lower-case words of 3 to 10 letters, about a fifth of them with a letter outside ASCII.
 std::vector<std::string> MakeWords(std::size_t count) {
-    static const char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyzäöüéçñ";
-    lp::SeededRandom random(42);
-    std::vector<std::string> words;
-    words.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::u16string word;
-        const int length = random.Range(3, 11);
-        for (int k = 0; k < length; ++k) {
-            const bool accented = random.Range(0, 40) == 0;
-            word += Letters[accented ? random.Range(26, 32) : random.Range(0, 26)];
-        }
-        words.push_back(lp::ToUtf8(word));
-    }
-    return words;
+    return lp::test::RandomWords(count);
 }
 
 // Upper-cased probes: every other one is in the list.
@@ -107,11 +94,11 @@ void BM_LoadOneLanguage(benchmark::State& state) {
     const auto& country = languages.Countries[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) {
         lp::Country copy = country;
-        lp::LoadLanguageData(copy, "en");
+        lp::LoadLanguageData(copy);
         benchmark::DoNotOptimize(copy.ExtraWordLookup);
     }
     state.SetLabel(country.EnglishName);
 }
-BENCHMARK(BM_LoadOneLanguage)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOneLanguage)->Arg(4)->Arg(8)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace

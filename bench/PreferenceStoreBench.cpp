@@ -9,21 +9,21 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Text.h"
+#include "support/TempFolder.h"
 
 namespace {
+
+std::filesystem::path BenchBase() {
+    const char* base = std::getenv("LETTERPATH_BENCH_DIR");
+    return base != nullptr ? std::filesystem::path(base) : std::filesystem::path();
+}
 
 class StoreFixture {
 public:
     StoreFixture() {
-        const char* base = std::getenv("LETTERPATH_BENCH_DIR");
-        std::string pattern =
-            (std::filesystem::path(base ? base : std::filesystem::temp_directory_path()) /
-             "lpbench-XXXXXX")
-                .string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        if (dir.empty()) {
             std::abort();
         }
-        dir = pattern;
         std::string error;
         store = lp::PreferenceStore::Open(dir / "prefs.sqlite3", error);
         if (!store) {
@@ -34,13 +34,11 @@ public:
             store->SetInt("key" + std::to_string(i), i);
         }
     }
-    ~StoreFixture() {
-        store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    ~StoreFixture() { store.reset(); }
 
-    std::filesystem::path dir;
+    // LETTERPATH_BENCH_DIR puts the store on another disk.
+    lp::test::TempFolder folder{"lpbench", BenchBase()};
+    std::filesystem::path dir = folder.Path();
     std::unique_ptr<lp::PreferenceStore> store;
 };
 

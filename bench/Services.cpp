@@ -10,23 +10,9 @@
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalCloud.h"
 #include "platform/MainThreadQueue.h"
+#include "support/TempFolder.h"
 
 namespace {
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device device;
-        path = std::filesystem::temp_directory_path() /
-               ("letterpath-bench-" + std::to_string(device()));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchDir() {
-        std::error_code code;
-        std::filesystem::remove_all(path, code);
-    }
-    std::filesystem::path path;
-};
 
 // Fills the store with `count` login records of the usual size.
 void AddLogins(lp::LocalCloud& cloud, int64_t count) {
@@ -43,9 +29,9 @@ void AddLogins(lp::LocalCloud& cloud, int64_t count) {
 // A store the size of one installation's record after many starts: the player record and
 // `logins` login records.
 void BM_CloudSetMirroredValue(benchmark::State& state) {
-    ScratchDir dir;
+    lp::test::TempFolder dir;
     lp::MainThreadQueue queue;
-    lp::LocalCloud cloud(dir.path, queue);
+    lp::LocalCloud cloud(dir.Path(), queue);
     AddLogins(cloud, state.range(0));
     int64_t coins = 0;
     for (auto _ : state) {
@@ -57,9 +43,9 @@ BENCHMARK(BM_CloudSetMirroredValue)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark
 
 // The same write waited for until it is on disk: what the writer thread spends per change.
 void BM_CloudSetAndFlush(benchmark::State& state) {
-    ScratchDir dir;
+    lp::test::TempFolder dir;
     lp::MainThreadQueue queue;
-    lp::LocalCloud cloud(dir.path, queue);
+    lp::LocalCloud cloud(dir.Path(), queue);
     AddLogins(cloud, state.range(0));
     cloud.Flush();
     int64_t coins = 0;
@@ -72,9 +58,9 @@ void BM_CloudSetAndFlush(benchmark::State& state) {
 BENCHMARK(BM_CloudSetAndFlush)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CloudNewChildKey(benchmark::State& state) {
-    ScratchDir dir;
+    lp::test::TempFolder dir;
     lp::MainThreadQueue queue;
-    lp::LocalCloud cloud(dir.path, queue);
+    lp::LocalCloud cloud(dir.Path(), queue);
     for (auto _ : state) {
         benchmark::DoNotOptimize(cloud.NewChildKey("uc_logins/user"));
     }
@@ -82,8 +68,8 @@ void BM_CloudNewChildKey(benchmark::State& state) {
 BENCHMARK(BM_CloudNewChildKey);
 
 void BM_AnalyticsLogEvent(benchmark::State& state) {
-    ScratchDir dir;
-    lp::JsonLinesAnalytics sink("bench", dir.path);
+    lp::test::TempFolder dir;
+    lp::JsonLinesAnalytics sink("bench", dir.Path());
     const lp::AnalyticsFields fields{{"levelId", int64_t{42}},
                                      {"uid", std::string("abcdefghijklmnopqrstuvwxyz01")},
                                      {"afid", std::string("1700000000000-1234567")}};

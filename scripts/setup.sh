@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, playing and testing letterpath needs.
 # Safe to run again: apt-get skips what is already there.
+#
+# Not installed here: the packages that rebuild the bonus-word dictionaries and the licence
+# files (tools/content/build-dictionaries.py, tools/content/ship-licences.py). Their output is
+# committed, so CI never needs them; a content builder installs them by hand:
+#   wamerican wbritish wngerman wspanish wportuguese wbrazilian wdutch wpolish wswedish
+#   hunspell hunspell-tools hunspell-fr-classical hunspell-de-de hunspell-es hunspell-pt-pt
+#   hunspell-pt-br hunspell-nl hunspell-pl hunspell-ru hunspell-tr hunspell-id edict
+#   mythes-fr mythes-de mythes-es mythes-pt-br mythes-pl mythes-ru mythes-id dasher-data
 set -euo pipefail
 
 Packages=(
@@ -10,6 +18,7 @@ Packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   python3
+  clang-14 libclang-rt-14-dev
 )
 
 Missing=()

@@ -2,20 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/AdStandIn.h"
+#include "app/DailyRegistration.h"
 #include "app/DataDirectory.h"
-#include "app/DumpSources.h"
+#include "app/GameScreen.h"
+#include "app/HeadRegistration.h"
 #include "app/ProceduralSprites.h"
+#include "app/RunLongObjects.h"
+#include "app/ScreenRegistration.h"
 #include "app/ScreenSetups.h"
 #include "app/ScriptRunner.h"
 #include "data/ContentLoader.h"
+#include "data/Credits.h"
 #include "platform/Backend.h"
 #include "platform/Device.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Json.h"
@@ -31,10 +38,14 @@
 #include "platform/UiInput.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
-#include "play/GameScreen.h"
-#include "screens/HeadRegistration.h"
+#include "play/ExtraWordPanel.h"
+#include "play/FreeGoldPanel.h"
+#include "play/LevelFinish.h"
+#include "screens/HeadManager.h"
+#include "screens/SaveWatch.h"
 #include "screens/SceneServices.h"
-#include "screens/ScreenRegistration.h"
+#include "screens/SkinPanel.h"
+#include "screens/ThemeArt.h"
 
 namespace lp {
 
@@ -42,8 +53,10 @@ AppContext* AppContext::instance = nullptr;
 
 namespace {
 
-// The window's frames are paced by vsync; without it (a software renderer) no faster than this.
+// A window frame drawn without vsync (a software renderer), or not drawn, lasts at least this.
 constexpr std::chrono::microseconds MinWindowFrame(16667);
+// An idle window still looks at its updates this often (the music's next track, a countdown).
+constexpr std::chrono::duration<double> IdleWake(0.1);
 
 // Without a display SDL falls back to its offscreen video driver: a window nobody sees, which
 // would run until killed. Only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
@@ -68,7 +81,6 @@ struct App::Parts : FrameDriver {
             context->layouts.SetScreenHook({});
         }
         if (engine) {
-            engine->MakeCurrent();
             for (Node* root : engine->Roots()) {
                 for (size_t i = 0; i < root->ChildCount(); ++i) {
                     root->Child(i).Destroy();
@@ -76,9 +88,10 @@ struct App::Parts : FrameDriver {
                 root->SweepDestroyed();
             }
         }
-        runLong.Clear();
-        // The screens' hooks point into this run.
-        SceneServices::Current() = SceneServices{};
+        runLong.reset();
+        if (engine) {
+            engine->Provide<SceneServices>(nullptr);
+        }
         if (AppContext::instance == context.get()) {
             AppContext::instance = nullptr;
         }
@@ -117,11 +130,19 @@ struct App::Parts : FrameDriver {
         const float delta = lastFrame ? std::chrono::duration<float>(now - *lastFrame).count()
                                       : HeadlessFrameSeconds;
         lastFrame = now;
-        Canvas& canvas = backend->BeginFrame();
-        engine->RunFrame(delta, events, &canvas);
-        backend->EndFrame();
+        const bool drew =
+            engine->RunFrameDrawnIfChanged(delta, events, *backend, backend->TakeRedrawRequest());
+        // Paced by vsync when a drawn frame's present waited for it, else by sleeping; an
+        // unchanged picture with nothing due sleeps until an event or the next timer.
+        if (drew && backend->PresentWaitsForVsync()) {
+            return !device->IsQuitRequested();
+        }
         const auto spent = std::chrono::steady_clock::now() - now;
-        if (spent < MinWindowFrame) {
+        const double idle = drew ? 0.0 : engine->SecondsToNextWork();
+        if (idle > std::chrono::duration<double>(MinWindowFrame).count()) {
+            backend->WaitForEvents(std::min(idle, IdleWake.count()) -
+                                   std::chrono::duration<double>(spent).count());
+        } else if (spent < MinWindowFrame) {
             std::this_thread::sleep_for(MinWindowFrame - spent);
         }
         return !device->IsQuitRequested();
@@ -148,7 +169,9 @@ struct App::Parts : FrameDriver {
     SeededRandom random;
     DumpSources dump;
     ScreenSetups screens;
-    RunLongObjects runLong;
+    // What the screens reach outside themselves, provided on the engine for its scene.
+    SceneServices sceneServices;
+    std::unique_ptr<RunLongObjects> runLong;
     std::unique_ptr<AppContext> context;
     std::vector<PointerEvent> events;
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
@@ -210,10 +233,10 @@ int App::Start(std::ostream& err) {
     LocalDeviceSettings deviceSettings;
     deviceSettings.DataDir = settings.dataDir;
     deviceSettings.LanguageName = settings.deviceLanguage;
+    deviceSettings.DeviceName = settings.deviceName;
     deviceSettings.OpenLinksOnPlatform = !settings.headless;
     deviceSettings.Screen = {static_cast<int>(screen.x), static_cast<int>(screen.y)};
     p.device = std::make_unique<LocalDevice>(deviceSettings);
-    SetDeviceLocale(LocaleForLanguageName(p.device->SystemLanguageName()));
 
     p.engine = std::make_unique<Engine>(settings.headless
                                             ? WallClock::Virtual(std::chrono::system_clock::now())
@@ -233,7 +256,8 @@ int App::Start(std::ostream& err) {
     LayoutLibrary& layouts = LayoutLibrary::Instance();
     p.context = std::make_unique<AppContext>(
         AppContext{settings, engine, *p.backend, *p.prefs, p.random, *p.device, *p.ads, *p.audio,
-                   *p.cloud, p.mainThread, layouts, p.dump, p.screens, p.runLong});
+                   *p.cloud, p.mainThread, layouts, p.dump, p.screens, p.sceneServices});
+    engine.Provide(&p.sceneServices);
     AppContext::instance = p.context.get();
 
     // Sprites first: layouts name them and are checked against them when parsed.
@@ -243,6 +267,8 @@ int App::Start(std::ostream& err) {
     RegisterStartScreen(p.screens, sprites, ImageLibrary::Instance());
     RegisterGameScreen(p.screens);
     RegisterTopBar(p.screens);  // after the screens' own set-ups
+    RegisterDailyReward(p.screens);
+    RegisterThemePanelSprites();  // the theme panel's layout names them
     const std::filesystem::path spriteFolder = settings.contentDir / "sprites";
     if (std::filesystem::is_directory(spriteFolder, ec)) {
         std::vector<std::string> spriteErrors;
@@ -256,7 +282,18 @@ int App::Start(std::ostream& err) {
     }
     layouts.SetFolder(layoutFolder);
     layouts.LoadAll();  // bad content stops here, naming the file and the node
-    layouts.Get(FirstScreen);
+    // Every screen and template the game copies from, so a missing one stops the start-up
+    // instead of the first level end that needs it.
+    for (const std::string_view name : {FirstScreen, "GameScene"}) {
+        layouts.Get(name);
+    }
+    for (const std::string_view name :
+         {LevelFinish::FinishTemplate, LevelFinish::GiftTemplate, LevelFinish::EffectTemplate,
+          FreeGoldPanel::TemplateName, ExtraWordPanel::TemplateName,
+          ExtraWordPanel::EntryTemplateName, SkinPanel::TemplateName, SkinPanel::TileTemplateName,
+          HeadManager::DefaultCoinFlyTemplate}) {
+        layouts.Template(name);
+    }
 
     layouts.SetScreenHook(
         [&p](std::string_view name, Node& tree) { p.screens.Run(name, tree, *p.context); });
@@ -264,9 +301,15 @@ int App::Start(std::ostream& err) {
 
     Node& uiInput = engine.PersistentRoot().CreateChild("UiInput");
     uiInput.AddComponent<UiInput>();
+    engine.PersistentRoot().CreateChild("SaveWatch").AddComponent<SaveWatch>(*p.prefs);
     if (!settings.headless) {
         engine.PersistentRoot().CreateChild("AdStandIn").AddComponent<AdStandIn>(*p.ads);
     }
+
+    // The game's run-long managers, in start-up order, before the first screen that uses them.
+    p.runLong = std::make_unique<RunLongObjects>(*p.context);
+    p.context->runLong = p.runLong.get();
+    p.runLong->FillSceneServices(p.sceneServices, *p.context);
 
     engine.Screens().LoadScreen(FirstScreen);
     engine.Screens().ApplyPending(engine.ScreenRoot());
@@ -304,10 +347,28 @@ int App::RunScriptText(std::istream& script, std::ostream& out, std::ostream& er
     if (!result.Ok()) {
         out.flush();
         err << "letterpath: " << result.ErrorText() << "\n";
+        return result.isIoFailure ? ExitFailure : ExitBadInput;
+    }
+    return ExitOk;
+}
+
+namespace {
+
+// `letterpath --credits`: the credits page, then every notice and licence text it points to.
+int PrintCredits(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+    try {
+        out << ReadCreditsPage(contentDir);
+        for (const CreditsFile& file : ReadLicenceFiles(contentDir)) {
+            out << "\n==== " << file.Name << " ====\n\n" << file.Text;
+        }
+    } catch (const ContentError& error) {
+        err << "letterpath: " << error.what() << "\n";
         return ExitBadInput;
     }
     return ExitOk;
 }
+
+}  // namespace
 
 AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0) {
     AppSettings settings;
@@ -324,6 +385,7 @@ AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0
     }
     settings.buildLanguage = options.buildLanguage;
     settings.deviceLanguage = options.deviceLanguage;
+    settings.deviceName = options.deviceName;
     return settings;
 }
 
@@ -343,6 +405,9 @@ int RunLetterpath(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
 
     const AppSettings settings = ResolveSettings(parsed.options, argc > 0 ? argv[0] : nullptr);
+    if (parsed.options.credits) {
+        return PrintCredits(settings.contentDir, out, err);
+    }
     LogDebug("random seed " + std::to_string(settings.seed));
     try {
         App app(settings);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +22,8 @@ class MainThreadQueue;
 class LayoutLibrary;
 class DumpSources;
 class ScreenSetups;
+struct SceneServices;
+class RunLongObjects;
 
 // The run's settings as the command line gave them, defaults filled in.
 struct AppSettings {
@@ -35,31 +36,7 @@ struct AppSettings {
     std::optional<CountryType> buildLanguage;
     // The English name the device reports for its language.
     std::string deviceLanguage;
-};
-
-// Owns run-long objects that game code creates (managers that survive screen loads). They are
-// destroyed in reverse order of creation, before the services they use.
-class RunLongObjects {
-public:
-    RunLongObjects() = default;
-    RunLongObjects(const RunLongObjects&) = delete;
-    RunLongObjects& operator=(const RunLongObjects&) = delete;
-    ~RunLongObjects() { Clear(); }
-
-    template <class T>
-    T& Keep(std::unique_ptr<T> object) {
-        T& kept = *object;
-        objects.push_back(std::shared_ptr<void>(std::move(object)));
-        return kept;
-    }
-    void Clear() {
-        while (!objects.empty()) {
-            objects.pop_back();
-        }
-    }
-
-private:
-    std::vector<std::shared_ptr<void>> objects;
+    std::string deviceName;
 };
 
 // Everything the program set up, for the screens' set-up functions and run-long managers. Valid
@@ -80,7 +57,10 @@ struct AppContext {
     LayoutLibrary& layouts;
     DumpSources& dump;
     ScreenSetups& screens;
-    RunLongObjects& runLong;
+    SceneServices& sceneServices;
+    // The game's run-long managers; made right after the context, so null only while they are
+    // being made.
+    RunLongObjects* runLong = nullptr;
 };
 
 }  // namespace lp

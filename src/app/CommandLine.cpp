@@ -31,7 +31,9 @@ std::string LanguageNames() {
 std::string UsageText() {
     return "usage: letterpath [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "                  [--build-language NAME] [--device-language NAME] "
-           "[--script FILE|-]\n"
+           "[--device-name NAME]\n"
+           "                  [--script FILE|-]\n"
+           "       letterpath --help | --credits [--content DIR]\n"
            "\n"
            "  --headless              no window, no audio device; frames run on a virtual clock\n"
            "  --data-dir DIR          where the game writes (default: "
@@ -42,8 +44,10 @@ std::string UsageText() {
            LanguageNames() +
            "\n"
            "  --device-language NAME  English name of the device's language (e.g. French)\n"
+           "  --device-name NAME      the device name the game reports (default: the host name)\n"
            "  --script FILE|-         run an automation script (- reads standard input)\n"
-           "  --help                  show this text\n";
+           "  --help                  show this text\n"
+           "  --credits               show the credits and licences of the word lists\n";
 }
 
 CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
@@ -67,10 +71,11 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             }
         }
 
-        const bool flag = name == "--headless" || name == "--help" || name == "-h";
+        const bool flag =
+            name == "--headless" || name == "--help" || name == "-h" || name == "--credits";
         const bool valued = name == "--data-dir" || name == "--content" || name == "--seed" ||
                             name == "--build-language" || name == "--device-language" ||
-                            name == "--script";
+                            name == "--device-name" || name == "--script";
         if (!flag && !valued) {
             return fail(argument.starts_with("-")
                             ? "unknown option '" + std::string(argument) + "'"
@@ -85,6 +90,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             }
             if (name == "--headless") {
                 options.headless = true;
+            } else if (name == "--credits") {
+                options.credits = true;
             } else {
                 options.help = true;
             }
@@ -121,6 +128,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             }
         } else if (name == "--device-language") {
             options.deviceLanguage = value;
+        } else if (name == "--device-name") {
+            options.deviceName = value;
         } else {
             options.script = value;
         }

@@ -20,8 +20,10 @@ struct CommandLineOptions {
     std::optional<uint64_t> seed;      // empty: seeded from the clock
     std::optional<CountryType> buildLanguage;
     std::string deviceLanguage;  // English language name the device reports; "" = from locale
+    std::string deviceName;      // the device name the game reports; "" = the host name
     std::string script;          // file, "-" for standard input, "" for none
     bool help = false;
+    bool credits = false;  // print the credits and licences of the content, then exit
 };
 
 struct CommandLineResult {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/DumpSources.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
@@ -45,8 +45,9 @@ std::string RootPrefix(const Node& root, std::span<Node* const> roots) {
 
 Json PrefsJson(const std::map<std::string, PreferenceValue>& entries) {
     Json prefs = Json::object();
-    for (const auto& [key, value] : entries) {
-        std::visit([&prefs, &key](const auto& held) { prefs[key] = held; }, value);
+    for (const auto& entry : entries) {
+        Json& slot = prefs[entry.first];
+        std::visit([&slot](const auto& held) { slot = held; }, entry.second);
     }
     return prefs;
 }
@@ -85,6 +86,12 @@ Json BuildDump(Engine& engine, const PreferenceStore* prefs, const DumpSources& 
     dump["nodes"] = NodesJson(engine.Roots());
     dump["board"] = sources.Value("board");
     dump["tip"] = sources.Value("tip");
+    dump["theme"] = sources.Value("theme");
+    dump["boosters"] = sources.Value("boosters");
+    dump["hint"] = sources.Value("hint");
+    dump["guide"] = sources.Value("guide");
+    dump["rateStars"] = sources.Value("rateStars");
+    dump["access"] = sources.Value("access");
     return dump;
 }
 

@@ -17,6 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A command that could not do its work on this machine (a screenshot that could not be
+// written): not a fault of the script; the run ends with exit status 1.
+class ScriptIoError : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
 // One command of an automation script (see docs/automation.md).
 namespace script {
 

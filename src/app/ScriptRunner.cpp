@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/Dump.h"
-#include "app/DumpSources.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/SimulatedAds.h"
 
@@ -57,6 +57,27 @@ Node* FindBelow(Node& node, std::span<const std::string_view> names) {
     return nullptr;
 }
 
+// Reads the next line (without its '\n') into text, at most `limit` bytes of it. Returns false
+// at the end of the script; throws ScriptError for a longer line.
+bool ReadScriptLine(std::istream& script, std::string& text, std::size_t limit) {
+    text.clear();
+    std::streambuf* buffer = script.rdbuf();
+    for (;;) {
+        const int c = buffer != nullptr ? buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            script.setstate(std::ios::eofbit);
+            return !text.empty();
+        }
+        if (c == '\n') {
+            return true;
+        }
+        if (text.size() >= limit) {
+            throw ScriptError("the line is longer than " + std::to_string(limit / 1024) + " KiB");
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
 std::string SecondsText(double seconds) {
     std::ostringstream text;
     text << seconds;
@@ -88,12 +109,16 @@ ScriptResult ScriptRunner::Run(std::istream& script) {
     ScriptResult result;
     std::string text;
     int lineNumber = 0;
-    while (std::getline(script, text)) {
-        ++lineNumber;
-        if (lineNumber == 1 && text.starts_with("\xEF\xBB\xBF")) {
-            text.erase(0, 3);  // a UTF-8 byte order mark
-        }
+    for (;;) {
+        const int current = lineNumber + 1;
         try {
+            if (!ReadScriptLine(script, text, MaxLineBytes)) {
+                break;
+            }
+            lineNumber = current;
+            if (lineNumber == 1 && text.starts_with("\xEF\xBB\xBF")) {
+                text.erase(0, 3);  // a UTF-8 byte order mark
+            }
             const std::optional<ScriptCommand> command = ParseScriptLine(text);
             if (command && !Execute(*command)) {
                 result.outcome =
@@ -102,8 +127,9 @@ ScriptResult ScriptRunner::Run(std::istream& script) {
             }
         } catch (const ScriptError& error) {
             result.outcome = ScriptResult::Outcome::Failed;
-            result.line = lineNumber;
+            result.line = current;
             result.message = error.what();
+            result.isIoFailure = dynamic_cast<const ScriptIoError*>(&error) != nullptr;
             return result;
         }
     }
@@ -271,7 +297,7 @@ void ScriptRunner::Days(int days) {
 void ScriptRunner::Screenshot(const std::string& file) {
     std::string error;
     if (!targets.frames.Screenshot(file, error)) {
-        throw ScriptError("screenshot: " + (error.empty() ? "cannot write " + file : error));
+        throw ScriptIoError("screenshot: " + (error.empty() ? "cannot write " + file : error));
     }
 }
 

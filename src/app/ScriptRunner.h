@@ -40,8 +40,9 @@ struct ScriptTargets {
 
 struct ScriptResult {
     enum class Outcome { Finished, Quit, Closed, Failed } outcome = Outcome::Finished;
-    int line = 0;         // the failing line (Failed)
-    std::string message;  // why (Failed)
+    int line = 0;              // the failing line (Failed)
+    std::string message;       // why (Failed)
+    bool isIoFailure = false;  // the machine failed the command, not the script (exit 1)
     bool Ok() const { return outcome != Outcome::Failed; }
     // "script line N: message"
     std::string ErrorText() const;
@@ -60,6 +61,8 @@ public:
     // Longest a `wait`/`wait-input` may last in frames before it is refused, so a typo such as
     // "wait 1e12" fails at once instead of running for ever.
     static constexpr double MaxWaitSeconds = 24.0 * 3600.0;
+    // A longer line is an error, so a script without line breaks cannot fill the memory.
+    static constexpr std::size_t MaxLineBytes = 64 * 1024;
 
 private:
     bool Frame(std::vector<PointerEvent> events);

@@ -63,6 +63,13 @@ std::unique_ptr<Node> MakeExtraLetterNode(const BoardSprites& sprites) {
     tile.raycastTarget = false;
     Label& label = AddLetterLabel(*flying);
     label.SetColor(Color::FromRgb(0xffffff));
+    Node& effect = flying->CreateChild("ExtraEffect");
+    effect.size = {130.0f, 130.0f};
+    ImageView& glow = effect.AddComponent<ImageView>(sprites.Glow);
+    glow.raycastTarget = false;
+    glow.color = Color::FromRgb(0xfff3b0);
+    effect.AddComponent<BoardEffect>();
+    effect.SetActive(false);
     flying->AddComponent<ExtraLetter>();
     flying->sortingOrder = 20;
     return flying;

@@ -8,7 +8,7 @@
 namespace lp {
 
 void BoardEffect::OnEnable() {
-    Engine* engine = Engine::CurrentOrNull();
+    Engine* engine = GetNode().FindEngine();
     if (engine == nullptr) {
         return;
     }

@@ -9,8 +9,18 @@
 
 namespace lp {
 
+class Node;
+
 // The sounds the board asks for (the audio manager's effects of the same names).
 enum class BoardSound { ShowGrid, LinkRight, LinkWrong, LinkExtra, ExtraRepeat };
+
+// One released trace, as the board reports it: its cells in trace order, the word they spell
+// and that word upper-cased, each built once when the finger lifts.
+struct TracedWord {
+    SharedLinkLetters Cells;
+    std::string Word;
+    std::string UpperWord;
+};
 
 // What CheckLinkWordFinish answers besides "a new level word".
 struct LinkWordFlags {
@@ -43,7 +53,8 @@ public:
     virtual Color WordColor(int colorIndex) const = 0;
     virtual bool IsGuide() const { return false; }
     virtual void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) = 0;
-    virtual bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) = 0;
+    // Judges a released trace: the level screen records, logs and books what it is.
+    virtual bool CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) = 0;
     virtual void RefreshLinkColor() = 0;
     virtual void PlayExtraValueAnimation(bool isExtraFull) = 0;
     virtual void FinishGameEvent() = 0;
@@ -53,7 +64,10 @@ public:
     virtual void SetMagicWord(int magicWordnum, const std::string& magicWord) = 0;
     // Canvas point the flying letters of an extra word go to (the extra-word button).
     virtual std::optional<Vec2> ExtraLetterTarget() const { return std::nullopt; }
-    // Lights the small effect at the extra-word button when a flying letter arrives.
+    // The node the flying letters' effects are lit under when they arrive (the extra-word
+    // meter), or null.
+    virtual Node* ExtraLetterMeter() const { return nullptr; }
+    // A flying letter has arrived at the extra-word button.
     virtual void ExtraLetterArrived() {}
 
     // Tutorial.

@@ -15,10 +15,34 @@ void ExtraLetter::BindParts() {
     if (Node* text = node.Find("LetterText")) {
         LetterText = text->GetComponent<Label>();
     }
+    ExtraEffect = node.Find("ExtraEffect");
+}
+
+void ExtraLetter::LightEffect() {
+    Node* meter = host != nullptr ? host->ExtraLetterMeter() : nullptr;
+    if (ExtraEffect == nullptr || meter == nullptr) {
+        return;
+    }
+    // Under the meter the effect outlives the letter; it goes once its burst is over.
+    Node& effect = *ExtraEffect;
+    ExtraEffect = nullptr;
+    effect.SetParent(*meter);
+    effect.localPosition = {0.0f, 0.0f};
+    effect.scale = {1.0f, 1.0f};
+    effect.SetActive(true);
+    const NodeRef ref(effect);
+    effect.GetEngine().GetScheduler().Invoke(effect, "ExtraEffectEnd", EffectSeconds, [ref] {
+        if (ref) {
+            ref->Destroy();
+        }
+    });
 }
 
 float ExtraLetter::InitExtraLetterInfo(GridLetter& letter, int index) {
     BindParts();
+    if (ExtraEffect != nullptr) {
+        ExtraEffect->SetActive(false);
+    }
     letter.SetLetterNormal();
     Node& node = GetNode();
     node.scale = {1.0f, 1.0f};
@@ -34,34 +58,36 @@ float ExtraLetter::InitExtraLetterInfo(GridLetter& letter, int index) {
     const float d = static_cast<float>(index) * 0.1f;
     const Vec2 target = (host != nullptr ? host->ExtraLetterTarget() : std::nullopt)
                             .value_or(Vec2{node.WorldPosition().x, 120.0f});
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     const NodeRef ref(node);
     BoardHost* arrivedHost = host;
     tweens.ScaleTo(node, 0.6f, d + 0.2f).SetDelay(d).OnComplete([ref] {
         if (!ref) {
             return;
         }
-        Engine::Current().Tweens().ScaleTo(*ref, 0.4f, 0.15f).OnComplete([ref] {
+        ref->GetEngine().Tweens().ScaleTo(*ref, 0.4f, 0.15f).OnComplete([ref] {
             if (ref) {
-                Engine::Current().Tweens().ScaleTo(*ref, 0.0f, 0.15f);
+                ref->GetEngine().Tweens().ScaleTo(*ref, 0.0f, 0.15f);
             }
         });
     });
     tweens.MoveTo(node, target, d + 0.5f)
         .SetDelay(d)
         .SetEase(Ease::InQuad)
-        .OnComplete([ref, arrivedHost] {
+        .OnComplete([this, ref, arrivedHost] {
             if (!ref) {
                 return;
             }
+            LightEffect();
             if (arrivedHost != nullptr) {
                 arrivedHost->ExtraLetterArrived();
             }
-            Engine::Current().GetScheduler().Invoke(*ref, "ExtraLetterEnd", 3.0f, [ref] {
-                if (ref) {
-                    ref->Destroy();
-                }
-            });
+            ref->GetEngine().GetScheduler().Invoke(*ref, "ExtraLetterEnd", AfterArrivalSeconds,
+                                                   [ref] {
+                                                       if (ref) {
+                                                           ref->Destroy();
+                                                       }
+                                                   });
         });
     return d + 0.56f;
 }

@@ -61,7 +61,7 @@ void GridController::OnBoardActive() {
         return;
     }
     started = true;
-    isCanLink = false;
+    isCanLink.Hold(BoardInputReason::Entry);
     if (RefreshEffect != nullptr) {
         RefreshEffect->SetActive(false);
     }
@@ -142,24 +142,7 @@ void GridController::InitLetterFinishMagic() {
     const float moveX = (BoardWidth - currentSize * static_cast<float>(LevelData->GridSizeX)) / 2;
     GridParent->localPosition =
         ParentDefaultPos + Vec2{moveX > 0 ? moveX : 0.0f, moveY > 0 ? moveY : 0.0f};
-
-    LinkController* link = LinkController::instance;
-    for (size_t i = 0; i < LevelData->FinalWords.size(); ++i) {
-        const int colorIndex = i < LevelData->LinkColor.size() ? LevelData->LinkColor[i] : 0;
-        const Color color = host->WordColor(colorIndex);
-        const std::string& found = LevelData->FinalWords[i];
-        auto word =
-            std::find_if(LevelData->WordsInfo.begin(), LevelData->WordsInfo.end(),
-                         [&](const WordInfo& w) { return SameWordIgnoringCase(w.Word, found); });
-        if (word == LevelData->WordsInfo.end()) {
-            LogWarning("board: found word '" + found + "' is not placed in level " +
-                       std::to_string(LevelData->LevelId) + "; not drawn finished");
-            continue;
-        }
-        if (link != nullptr) {
-            link->SetLetterFinishState(word->Letters, color);
-        }
-    }
+    DrawFoundWords();
 
     if (!LevelData->MaigicLetters.empty()) {
         const int n = static_cast<int>(LevelData->MaigicLetters.size());
@@ -183,8 +166,31 @@ void GridController::InitLetterFinishMagic() {
     }
 }
 
+void GridController::DrawFoundWords() {
+    if (LevelData == nullptr || host == nullptr) {
+        return;
+    }
+    LinkController* link = LinkController::instance;
+    for (size_t i = 0; i < LevelData->FinalWords.size(); ++i) {
+        const int colorIndex = i < LevelData->LinkColor.size() ? LevelData->LinkColor[i] : 0;
+        const Color color = host->WordColor(colorIndex);
+        const std::string& found = LevelData->FinalWords[i];
+        auto word =
+            std::find_if(LevelData->WordsInfo.begin(), LevelData->WordsInfo.end(),
+                         [&](const WordInfo& w) { return SameWordIgnoringCase(w.Word, found); });
+        if (word == LevelData->WordsInfo.end()) {
+            LogWarning("board: found word '" + found + "' is not placed in level " +
+                       std::to_string(LevelData->LevelId) + "; not drawn finished");
+            continue;
+        }
+        if (link != nullptr) {
+            link->SetLetterFinishState(word->Letters, color);
+        }
+    }
+}
+
 void GridController::SetGridPosition() {
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     for (GridLetter* cell : GridLetters) {
         Node& node = cell->GetNode();
         const Vec2 pos = cell->LetterPos;
@@ -206,13 +212,13 @@ void GridController::SetGridPosition() {
         }
     }
     if (!isRefreshGrid) {
-        Engine::Current().GetScheduler().StartRoutine(GetNode(), MoveGridLetter());
+        GetEngine().GetScheduler().StartRoutine(GetNode(), MoveGridLetter());
     }
 }
 
 Routine GridController::MoveGridLetter() {
     co_await WaitSeconds(0.75f);
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     float longest = 0.0f;
     int columns = 0;
     for (GridLetter* cell : GridLetters) {
@@ -222,7 +228,7 @@ Routine GridController::MoveGridLetter() {
         longest = std::max(longest, time);
         columns = std::max(columns, static_cast<int>(x) + 1);
     }
-    Scheduler& scheduler = Engine::Current().GetScheduler();
+    Scheduler& scheduler = GetEngine().GetScheduler();
     for (int k = 0; k < columns; ++k) {
         scheduler.Invoke(GetNode(), "ShowGrid", longest / static_cast<float>(columns) * k,
                          [this] { host->PlaySound(BoardSound::ShowGrid); });
@@ -252,7 +258,7 @@ float GridController::ShowExtraLetters(const std::vector<GridLetter*>& letters) 
 }
 
 void GridController::RefreshGridEvent() {
-    isCanLink = false;
+    isCanLink.Hold(BoardInputReason::Relayout);
     isRefreshGrid = true;
     host->RefreshLevelGrid();
     host->InitLevelDateInfo();
@@ -260,19 +266,20 @@ void GridController::RefreshGridEvent() {
         RefreshEffect->SetActive(false);
         RefreshEffect->SetActive(true);
     }
-    Scheduler& scheduler = Engine::Current().GetScheduler();
+    Scheduler& scheduler = GetEngine().GetScheduler();
     scheduler.Invoke(GetNode(), "RefreshGrid", 0.3f, [this] {
         InitRefreshLetterGrid();
         SetGridPosition();
-        Engine::Current().GetScheduler().Invoke(GetNode(), "RefreshGridSettle", 0.7f, [this] {
+        GetEngine().GetScheduler().Invoke(GetNode(), "RefreshGridSettle", 0.7f, [this] {
             for (GridLetter* cell : GridLetters) {
                 cell->GetNode().rotation = 0.0f;
                 cell->SetLetterSize();
                 cell->SetLetterNormal();
                 cell->IsShowDirObject(true);
             }
-            Engine::Current().GetScheduler().Invoke(GetNode(), "RefreshGridDone", 0.5f,
-                                                    [this] { isCanLink = true; });
+            GetEngine().GetScheduler().Invoke(GetNode(), "RefreshGridDone", 0.5f, [this] {
+                isCanLink.Release(BoardInputReason::Relayout);
+            });
         });
     });
 }
@@ -314,7 +321,7 @@ void GridController::LeaveSceneGridLetter(std::function<void()> action) {
         maxX = std::max(maxX, cell->LetterPos.x);
         maxY = std::max(maxY, cell->LetterPos.y);
     }
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     float longest = 0.0f;
     for (GridLetter* cell : GridLetters) {
         const Vec2 pos = cell->LetterPos;
@@ -323,12 +330,12 @@ void GridController::LeaveSceneGridLetter(std::function<void()> action) {
         tweens.LocalMoveTo(node, node.localPosition - Vec2{0.0f, pos.x * 100.0f + 1000.0f}, time);
         longest = std::max(longest, time);
     }
-    Engine::Current().GetScheduler().Invoke(GetNode(), "LeaveScene", std::max(0.0f, longest - 0.6f),
-                                            [action = std::move(action)] {
-                                                if (action) {
-                                                    action();
-                                                }
-                                            });
+    GetEngine().GetScheduler().Invoke(GetNode(), "LeaveScene", std::max(0.0f, longest - 0.6f),
+                                      [action = std::move(action)] {
+                                          if (action) {
+                                              action();
+                                          }
+                                      });
 }
 
 }  // namespace lp

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/BoardHost.h"
+#include "board/BoardInput.h"
 #include "board/GridLetter.h"
 #include "data/LevelRecords.h"
 #include "platform/Component.h"
@@ -37,7 +38,8 @@ public:
     Node* ExtraLetterParent = nullptr;
     const Node* ExtraLetterTemplate = nullptr;  // one flying letter; procedural when null
     Node* RefreshEffect = nullptr;
-    bool isCanLink = false;
+    // Board input (see BoardInput): on only while no reason holds it.
+    BoardInput isCanLink;
     CurrentLevelData* LevelData = nullptr;
     std::vector<GridLetter*> GridLetters;
     float currentSize = 0.0f;
@@ -55,6 +57,9 @@ public:
 
     void InitLetterGrid();
     void InitLetterFinishMagic();
+    // Draws the found words of the level in progress finished, each in its saved colour (also
+    // after the colour tables changed).
+    void DrawFoundWords();
     void SetGridPosition();
     Routine MoveGridLetter();
     float ShowExtraLetters(const std::vector<GridLetter*>& letters);

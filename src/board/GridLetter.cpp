@@ -3,6 +3,7 @@
 #include "board/BoardHost.h"
 #include "board/BoardSprites.h"
 #include "board/GridController.h"
+#include "data/AccessSettings.h"
 #include "data/DataManager.h"
 #include "platform/Engine.h"
 #include "platform/HitBox.h"
@@ -221,17 +222,22 @@ void GridLetter::IsShowDirObject(bool show) {
 }
 
 void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
-    Engine* engine = Engine::CurrentOrNull();
+    Engine* engine = GetNode().FindEngine();
     if (engine == nullptr) {
         return;
     }
     Node& node = GetNode();
     TweenManager& tweens = engine->Tweens();
+    // Reduced motion: no pulse, but the same timing (a tween to the scale it has is a hold),
+    // so what waits for the pulse's end still runs when it would.
+    if (AccessSettings::ReducedMotion()) {
+        scaleTo = 1.0f;
+    }
     tweens.ScaleTo(node, scaleTo, half).OnComplete([ref = NodeRef(node), half, isFound, this] {
         if (!ref) {
             return;
         }
-        Engine* current = Engine::CurrentOrNull();
+        Engine* current = GetNode().FindEngine();
         if (current == nullptr) {
             return;
         }
@@ -240,11 +246,20 @@ void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
                 return;
             }
             if (GridController::instance != nullptr) {
-                GridController::instance->isCanLink = true;
+                GridController::instance->isCanLink.Release(BoardInputReason::Word);
             }
             SetCellOrder(CellLayerIdle);
         });
     });
+}
+
+bool GridLetter::IsInGridRect(Vec2 world) const {
+    const Node& node = GetNode();
+    const Node* parent = node.Parent();
+    const Vec2 local = parent != nullptr ? parent->WorldToLocal(world) : world;
+    // The hit area at the cell's place in the grid, without the cell's own scale.
+    const Rect area = LetterCollider != nullptr ? LetterCollider->Area() : node.LocalRect();
+    return area.Contains(local - node.localPosition);
 }
 
 void GridLetter::SetLetterLinked() {
@@ -252,6 +267,7 @@ void GridLetter::SetLetterLinked() {
         return;
     }
     isLink = true;
+    ++linkedTimes;
     if (LetterImage != nullptr) {
         LetterImage->SetSprite(LetterSprite);
         LetterImage->color = CurrentTint();
@@ -349,7 +365,7 @@ void GridLetter::SetLetterFinished(const Sprite& finishSprite, Color finishColor
 }
 
 void GridLetter::LinkWrongAniamtion() {
-    Engine* engine = Engine::CurrentOrNull();
+    Engine* engine = GetNode().FindEngine();
     if (engine == nullptr) {
         SetLetterNormal();
         return;
@@ -357,27 +373,38 @@ void GridLetter::LinkWrongAniamtion() {
     Node& node = GetNode();
     TweenManager& tweens = engine->Tweens();
     const NodeRef ref(node);
-    tweens.RotateTo(node, 7.0f, 0.04f).OnComplete([ref, this] {
+    // Reduced motion: a smaller, quicker wobble (3 degrees over 0.12 s instead of 7 over 0.24).
+    const bool reduced = AccessSettings::ReducedMotion();
+    const float angle = reduced ? 3.0f : 7.0f;
+    const float quarter = reduced ? 0.02f : 0.04f;
+    // A cell taken into a new trace while it wobbles keeps its linked look at the end.
+    const int linkedBefore = linkedTimes;
+    tweens.RotateTo(node, angle, quarter).OnComplete([ref, angle, quarter, this, linkedBefore] {
         if (!ref) {
             return;
         }
-        TweenManager& t = Engine::Current().Tweens();
-        t.RotateTo(*ref, -7.0f, 0.08f).OnComplete([ref, this] {
-            if (!ref) {
-                return;
-            }
-            TweenManager& t2 = Engine::Current().Tweens();
-            t2.RotateTo(*ref, 7.0f, 0.08f).OnComplete([ref, this] {
+        TweenManager& t = GetEngine().Tweens();
+        t.RotateTo(*ref, -angle, quarter * 2.0f)
+            .OnComplete([ref, angle, quarter, this, linkedBefore] {
                 if (!ref) {
                     return;
                 }
-                Engine::Current().Tweens().RotateTo(*ref, 0.0f, 0.04f).OnComplete([ref, this] {
-                    if (ref) {
-                        SetLetterNormal();
-                    }
-                });
+                TweenManager& t2 = GetEngine().Tweens();
+                t2.RotateTo(*ref, angle, quarter * 2.0f)
+                    .OnComplete([ref, quarter, this, linkedBefore] {
+                        if (!ref) {
+                            return;
+                        }
+                        GetEngine()
+                            .Tweens()
+                            .RotateTo(*ref, 0.0f, quarter)
+                            .OnComplete([ref, this, linkedBefore] {
+                                if (ref && linkedTimes == linkedBefore) {
+                                    SetLetterNormal();
+                                }
+                            });
+                    });
             });
-        });
     });
 }
 

@@ -66,6 +66,7 @@ public:
     Node* MagicEffect = nullptr;  // "MagicEffect"
     float currentSize = 0.0f;
     bool normalLink = false;
+    int linkedTimes = 0;  // SetLetterLinked calls, so a wobble can tell it was linked again
 
     // Where colours come from and whom the found pulse tells (set by the board).
     BoardHost* host = nullptr;
@@ -79,6 +80,9 @@ public:
     void InitNullGridInfo();
     void IsShowDirObject(bool show);
     void SetLetterLinked();
+    // Whether a world point lies in the cell's slot of the grid: its own rectangle, unscaled, so
+    // a pulse never makes it reach into the gap or onto a neighbour.
+    bool IsInGridRect(Vec2 world) const;
     void SetLetterNormal();
     void SetLetterMagic();
     void ShowLetterMagicEffect();

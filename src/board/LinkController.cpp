@@ -91,7 +91,7 @@ void LinkController::Update(float /*dt*/) {
     if (grid == nullptr || game == nullptr || !grid->isCanLink) {
         return;
     }
-    Engine& engine = Engine::Current();
+    Engine& engine = GetEngine();
     const Input& input = engine.GetInput();
     TouchPos = input.PointerPosition();
     MousePos = TouchPos;  // the canvas is the world
@@ -99,9 +99,13 @@ void LinkController::Update(float /*dt*/) {
 
     const auto hitLetter = [&]() -> GridLetter* {
         HitObjects = engine.HitTest(MouseHitPos);
+        // The hit box follows the cell's pulse; only the cell's own grid slot counts.
         for (HitBox* hit : HitObjects) {
             if (hit->tag == "Letter") {
-                return hit->GetNode().GetComponent<GridLetter>();
+                GridLetter* cell = hit->GetNode().GetComponent<GridLetter>();
+                if (cell != nullptr && cell->IsInGridRect(MouseHitPos)) {
+                    return cell;
+                }
             }
         }
         return nullptr;
@@ -115,6 +119,7 @@ void LinkController::Update(float /*dt*/) {
         if (game->IsGuide()) {
             game->SetHandIsShow(false);
             if (!cell->isGuide) {
+                guidePressHeld = true;  // the hand comes back when this finger lifts
                 return;
             }
         }
@@ -131,6 +136,11 @@ void LinkController::Update(float /*dt*/) {
     } else if (input.PointerUp() && IsLinkingWord) {
         IsLinkingWord = false;
         CheckLinkWordIsTrue();
+    } else if (input.PointerUp() && guidePressHeld) {
+        guidePressHeld = false;
+        if (game->IsGuide()) {
+            game->SetHandIsShow(true);
+        }
     }
 }
 
@@ -261,17 +271,20 @@ void LinkController::CheckLinkWordIsTrue() {
     if (grid == nullptr || game == nullptr) {
         return;
     }
+    // The released trace, spelled once for the judgement and the placed-word lookup.
+    TracedWord trace{LinkLetters, {}, {}};
+    for (const GridLetter* cell : *LinkLetters) {
+        trace.Word += cell->Letter;
+    }
+    trace.UpperWord = ToUpperUtf8(trace.Word);
     LinkWordFlags flags;
-    const bool isRight = game->CheckLinkWordFinish(LinkLetters, flags);
-    Scheduler& scheduler = Engine::Current().GetScheduler();
+    const bool isRight = game->CheckLinkWordFinish(trace, flags);
+    Scheduler& scheduler = GetEngine().GetScheduler();
     if (isRight) {
-        grid->isCanLink = false;
+        grid->isCanLink.Hold(BoardInputReason::Word);
         game->PlaySound(BoardSound::LinkRight);
-        std::string word;
-        for (const GridLetter* cell : *LinkLetters) {
-            word += cell->Letter;
-        }
-        const std::string upper = ToUpperUtf8(word);
+        const std::string& word = trace.Word;
+        const std::string& upper = trace.UpperWord;
         const CurrentLevelData& level = game->CurrentLevel();
         const WordInfo* placed = nullptr;
         for (const WordInfo& candidate : level.WordsInfo) {
@@ -315,13 +328,13 @@ void LinkController::CheckLinkWordIsTrue() {
             }
         });
     } else if (flags.isExtra) {
-        grid->isCanLink = false;
+        grid->isCanLink.Hold(BoardInputReason::Word);
         const float t = grid->ShowExtraLetters(*LinkLetters);
         const bool isExtraFull = flags.isExtraFull;
         scheduler.Invoke(GetNode(), "ExtraLettersDone", t, [this, isExtraFull] {
             LinkLetters = std::make_shared<LinkLetterList>();
             if (GridController* g = Board()) {
-                g->isCanLink = true;
+                g->isCanLink.Release(BoardInputReason::Word);
             }
             if (BoardHost* h = Host()) {
                 h->PlayExtraValueAnimation(isExtraFull);
@@ -330,13 +343,13 @@ void LinkController::CheckLinkWordIsTrue() {
         });
     } else if (LinkLetters->empty()) {
         LinkLetters = std::make_shared<LinkLetterList>();
-        grid->isCanLink = true;
+        grid->isCanLink.Release(BoardInputReason::Word);
     } else {
         if (game->IsGuide()) {
             game->SetHandIsShow(true);
         }
         game->PlaySound(flags.isExtraed ? BoardSound::ExtraRepeat : BoardSound::LinkWrong);
-        grid->isCanLink = false;
+        grid->isCanLink.Hold(BoardInputReason::Word);
         scheduler.StartRoutine(
             GetNode(), LinkWordWrongEvent(LinkLetters, static_cast<int>(LinkLetters->size()) - 1));
     }
@@ -351,7 +364,7 @@ Routine LinkController::LinkWordWrongEvent(SharedLinkLetters letters, int index)
     if (index <= 0) {
         LinkLetters = std::make_shared<LinkLetterList>();
         if (GridController* grid = Board()) {
-            grid->isCanLink = true;
+            grid->isCanLink.Release(BoardInputReason::Word);
         }
         DrawAllNormal();
     } else {

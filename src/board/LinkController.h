@@ -40,6 +40,9 @@ public:
     std::vector<HitBox*> HitObjects;
     SharedLinkLetters LinkLetters = std::make_shared<LinkLetterList>();
     int addnum = 0;
+    // A press during a tutorial step that started no trace (its cell is not highlighted): the
+    // hand pointer it hid is shown again on release.
+    bool guidePressHeld = false;
 
     GridController* board = nullptr;  // GridController::instance when null
     BoardHost* host = nullptr;        // the board's host when null

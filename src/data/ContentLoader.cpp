@@ -7,6 +7,7 @@
 #include "data/LevelRecordsJson.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace lp {
 
@@ -16,19 +17,6 @@ namespace {
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string::npos;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw ContentError(file.string() + ": cannot open the file");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        throw ContentError(file.string() + ": cannot read the file");
-    }
-    return text.str();
 }
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is malformed.
@@ -88,6 +76,7 @@ Country ReadCountry(const Json& entry, std::size_t index, const std::filesystem:
         country.ChineseName = RequireString(entry, "ChineseName", context);
         country.LocalName = RequireString(entry, "LocalName", context);
         country.EnglishName = RequireString(entry, "EnglishName", context);
+        country.Locale = LocaleForLanguageName(country.EnglishName);
         const std::string folder = RequireString(entry, "Folder", context);
         const std::string logo = RequireString(entry, "LOGOImage", context);
         if (country.ID != static_cast<int32_t>(index)) {
@@ -138,6 +127,19 @@ AllTextData ReadTexts(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw ContentError(file.string() + ": cannot open the file");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        throw ContentError(file.string() + ": cannot read the file");
+    }
+    return text.str();
+}
+
 LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEverything) {
     const std::filesystem::path languagesDir = contentDir / "languages";
     const std::filesystem::path listFile = languagesDir / "languages.json";
@@ -163,7 +165,7 @@ LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEver
     }
     if (loadEverything) {
         for (Country& country : languages.Countries) {
-            LoadLanguageData(country, "");
+            LoadLanguageData(country);
         }
     }
     return languages;
@@ -221,7 +223,7 @@ ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file) {
     return info;
 }
 
-void LoadLanguageData(Country& country, const std::string& localeName) {
+void LoadLanguageData(Country& country) {
     if (!country.LevelWordData) {
         country.LevelWordData =
             std::make_shared<const WordData>(ReadLevelList(country.Folder / "levels.json"));
@@ -230,9 +232,9 @@ void LoadLanguageData(Country& country, const std::string& localeName) {
         country.ExtraWordData = std::make_shared<const ExtraWordsInfo>(
             ReadBonusWords(country.Folder / "bonus-words.txt"));
     }
-    if (!country.ExtraWordLookup || country.ExtraWordLookup->Locale() != localeName) {
-        country.ExtraWordLookup =
-            std::make_shared<const ExtraWordIndex>(country.ExtraWordData->ExtraWords, localeName);
+    if (!country.ExtraWordLookup || country.ExtraWordLookup->Locale() != country.Locale) {
+        country.ExtraWordLookup = std::make_shared<const ExtraWordIndex>(
+            country.ExtraWordData->ExtraWords, country.Locale);
     }
 }
 

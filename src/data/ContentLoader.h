@@ -23,8 +23,12 @@ public:
 LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEverything = false);
 
 // Loads the level list (levels.json, every layout checked), the dictionary (bonus-words.txt)
-// and builds its lookup index with `localeName`, unless already loaded. Throws ContentError.
-void LoadLanguageData(Country& country, const std::string& localeName);
+// and builds its lookup index with the language's own case rules (`Country::Locale`), unless
+// already loaded. Throws ContentError.
+void LoadLanguageData(Country& country);
+
+// The whole file as bytes. Throws ContentError naming the file when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& file);
 
 // A built level list: the WordData JSON form, at least one level, every layout sound.
 WordData ReadLevelList(const std::filesystem::path& file);

@@ -4,15 +4,14 @@
 #include <ctime>
 #include <limits>
 
+#include "data/CloudMirror.h"
 #include "data/LanguageManager.h"
-#include "grid/WordGrid.h"
+#include "platform/AnalyticsDispatch.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "services/AnalyticsDispatch.h"
-#include "services/CloudMirror.h"
 
 namespace lp {
 
@@ -76,9 +75,6 @@ DataManager::DataManager(DataManagerServices services) : services(std::move(serv
         return;
     }
     instance = this;
-    if (!this->services.BuildLayout) {
-        grid = std::make_unique<WordGrid>(this->services.Random);
-    }
 }
 
 DataManager::~DataManager() {
@@ -114,6 +110,13 @@ void DataManager::WriteInt(std::string_view key, int32_t value) {
     services.Prefs.SetInt(key, value);
 }
 
+int32_t DataManager::Plus(int32_t value, int32_t add) {
+    // Saturates instead of wrapping: a stored counter at the integer limit stays there.
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + add,
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 void DataManager::WriteMirrored(std::string_view key, int32_t value) {
     WriteInt(key, value);
     services.Cloud.SavePlayerData(key, value);
@@ -126,7 +129,18 @@ int32_t DataManager::GetCurrentLevel() const {
 }
 
 void DataManager::AddLevelNumber() {
-    WriteMirrored(LanguageKey(LevelNumKey), GetCurrentLevel() + 1);
+    WriteMirrored(LanguageKey(LevelNumKey), Plus(GetCurrentLevel(), 1));
+}
+
+void DataManager::KeepLevelNumberInList(int32_t levelCount) {
+    const int32_t stored = GetCurrentLevel();
+    const int32_t inList = std::clamp(stored, 1, std::max(levelCount, 1));
+    if (inList != stored) {
+        LogWarning("The stored level number " + std::to_string(stored) + " of " +
+                   std::string(CountryTypeName(country)) + " is outside its " +
+                   std::to_string(levelCount) + " levels; it is now " + std::to_string(inList));
+        WriteInt(LanguageKey(LevelNumKey), inList);
+    }
 }
 
 int32_t DataManager::GetBrillianceCount() const {
@@ -134,7 +148,7 @@ int32_t DataManager::GetBrillianceCount() const {
 }
 
 void DataManager::AddBrillianceCount(int32_t add) {
-    WriteInt(LanguageKey(BrillianceKey), GetBrillianceCount() + add);
+    WriteInt(LanguageKey(BrillianceKey), Plus(GetBrillianceCount(), add));
 }
 
 // Coins and boosters.
@@ -144,7 +158,7 @@ int32_t DataManager::GetCoinCount() const {
 }
 
 void DataManager::AddCoinCount(int32_t add) {
-    WriteMirrored(CoinKey, GetCoinCount() + add);
+    WriteMirrored(CoinKey, Plus(GetCoinCount(), add));
 }
 
 bool DataManager::MinusCoinCount(int32_t minus) {
@@ -178,7 +192,7 @@ int32_t DataManager::GetDropCount(DropKind kind) const {
 
 void DataManager::AddDropCount(DropKind kind, int32_t add) {
     if (const auto keys = KeysOf(kind)) {
-        WriteMirrored(keys->Count, GetDropCount(kind) + add);
+        WriteMirrored(keys->Count, Plus(GetDropCount(kind), add));
     }
 }
 
@@ -285,7 +299,7 @@ int32_t DataManager::GetExtraCount() const {
 }
 
 void DataManager::AddExtraCount() {
-    WriteInt(LanguageKey(ExtraCountKey), GetExtraCount() + 1);
+    WriteInt(LanguageKey(ExtraCountKey), Plus(GetExtraCount(), 1));
 }
 
 void DataManager::ClearExtraCount() {
@@ -303,7 +317,7 @@ void DataManager::InitEdxtraFullCount() {
 }
 
 void DataManager::RefreshEdxtraFullCount() {
-    const int32_t level = ReadInt(LanguageKey(ExtraLevelKey), 0) + 1;
+    const int32_t level = Plus(ReadInt(LanguageKey(ExtraLevelKey), 0), 1);
     WriteInt(LanguageKey(ExtraLevelKey), level);
     if (level >= 0 && level < static_cast<int32_t>(ExtraFullLevels.size())) {
         ExtraFullCount = ExtraFullLevels[static_cast<std::size_t>(level)];
@@ -321,6 +335,11 @@ bool DataManager::GetExtraIsGuide() {
 
 // Flags.
 
+bool DataManager::IsRateGameDue(int32_t level) const {
+    return ReadInt(RatedKey, 0) == 0 &&
+           ReadInt("level" + std::to_string(level) + "israted", 0) == 0;
+}
+
 bool DataManager::GetIsRateGame(int32_t level) {
     const bool rated = ReadInt(RatedKey, 0) != 0;
     const std::string levelKey = "level" + std::to_string(level) + "israted";
@@ -337,6 +356,10 @@ bool DataManager::GetGameIsShowReward() {
     const bool shownBefore = ReadInt(ShowRewardKey, 0) == 1;
     WriteInt(ShowRewardKey, 1);
     return shownBefore;
+}
+
+bool DataManager::HasShownReward() const {
+    return ReadInt(ShowRewardKey, 0) == 1;
 }
 
 std::string DataManager::TodayRewardKey() const {

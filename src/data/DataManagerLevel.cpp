@@ -7,7 +7,6 @@
 #include "data/LanguageManager.h"
 #include "data/LayoutCheck.h"
 #include "data/LevelRecordsJson.h"
-#include "grid/WordGrid.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Text.h"
@@ -68,7 +67,8 @@ void DataManager::TestInitGameInfo(Country& language) {
 }
 
 void DataManager::LoadLanguage(Country& language) {
-    LoadLanguageData(language, DeviceLocale());
+    LoadLanguageData(language);
+    SetCaseLocale(language.Locale);
     country = language.CountryType;
     CurrentWordsData = language.LevelWordData;
     CurrentExtraInfo = language.ExtraWordData;
@@ -99,14 +99,63 @@ std::optional<CurrentLevelData> DataManager::ReadSavedLevel() const {
     return saved;
 }
 
-void DataManager::InitWordGridEvent() {
-    if (auto saved = ReadSavedLevel()) {
-        CurrentLevel = std::move(*saved);
-        return;
+// Keeps the found words that are the level's own, once each (with their colours), and a combo
+// count the level can reach. Returns whether anything was dropped or clamped.
+bool DataManager::KeepOwnProgress(CurrentLevelData& level) {
+    const std::vector<std::string>& words = level.LevelInfo->LevelWords;
+    std::vector<std::string> upperWords;
+    for (const std::string& word : words) {
+        upperWords.push_back(ToUpperUtf8(word));
     }
+    std::vector<std::string> kept;
+    std::vector<int32_t> keptColors;
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < level.FinalWords.size(); ++i) {
+        const std::string upper = ToUpperUtf8(level.FinalWords[i]);
+        const bool isOwn =
+            std::find(upperWords.begin(), upperWords.end(), upper) != upperWords.end();
+        if (!isOwn || std::find(seen.begin(), seen.end(), upper) != seen.end()) {
+            continue;
+        }
+        seen.push_back(upper);
+        kept.push_back(level.FinalWords[i]);
+        if (i < level.LinkColor.size()) {
+            keptColors.push_back(level.LinkColor[i]);
+        }
+    }
+    const bool colorsInStep = level.LinkColor.size() == level.FinalWords.size();
+    bool changed = kept.size() != level.FinalWords.size();
+    if (changed) {
+        level.FinalWords = std::move(kept);
+        if (colorsInStep) {
+            level.LinkColor = std::move(keptColors);
+        }
+    }
+    // The combo count runs from -2 (just broken) up to one step a found word.
+    const int32_t combo = std::clamp(level.CombomNum, -2, static_cast<int32_t>(words.size()));
+    if (combo != level.CombomNum) {
+        level.CombomNum = combo;
+        changed = true;
+    }
+    return changed;
+}
+
+void DataManager::InitWordGridEvent() {
     const std::vector<LevelGrideInfo>& levels = GetWordData().LevelGrids;
     if (levels.empty()) {
         LogError("The language " + std::string(CountryTypeName(country)) + " has no level");
+        return;
+    }
+    KeepLevelNumberInList(static_cast<int32_t>(levels.size()));
+    if (auto saved = ReadSavedLevel()) {
+        const bool cleaned = KeepOwnProgress(*saved);
+        CurrentLevel = std::move(*saved);
+        if (cleaned) {
+            LogWarning("The saved level " + LanguageKey(SavedLevelKey) +
+                       " held found words or a combo count that are not the level's; only "
+                       "what belongs to it is kept");
+            SetCurrentWordData();
+        }
         return;
     }
     // A missing or unreadable record is rebuilt from the level the player is on, so that a
@@ -142,7 +191,7 @@ std::optional<LevelGrideInfo> DataManager::BuildLayout(const std::vector<std::st
     if (services.BuildLayout) {
         return services.BuildLayout(words);
     }
-    return grid->GetTheLevelWordGrid(words);
+    return std::nullopt;
 }
 
 void DataManager::SetPreparedLayout(CurrentLevelData& c, LevelGrideInfo layout) {

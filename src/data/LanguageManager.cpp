@@ -44,7 +44,9 @@ bool LanguageManager::IsValidId(int64_t id) const {
 
 Country& LanguageManager::LoadedCountry(int32_t id) {
     Country& country = Languages.Countries[static_cast<std::size_t>(id)];
-    LoadLanguageData(country, DeviceLocale());
+    LoadLanguageData(country);
+    // Traces and level words follow the language's case rules from now on (Turkish İ and ı).
+    SetCaseLocale(country.Locale);
     return country;
 }
 
@@ -78,7 +80,8 @@ Country& LanguageManager::GetCountryData() {
     if (!CountryData) {
         CountryData = &LoadedCountry(GetCurrentCountryID());
     } else if (!CountryData->IsDataLoaded()) {
-        LoadLanguageData(*CountryData, DeviceLocale());
+        LoadLanguageData(*CountryData);
+        SetCaseLocale(CountryData->Locale);
     }
     return *CountryData;
 }

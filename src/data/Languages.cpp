@@ -11,10 +11,11 @@ namespace {
 #name, &AllTextData::name \
     }
 
-const std::array<TextField, 50> TextFields = {
+const std::array<TextField, 59> TextFields = {
     LP_TEXT_FIELD(GameName),
     LP_TEXT_FIELD(Game_BRILLIANCE),
     LP_TEXT_FIELD(Game_Level),
+    LP_TEXT_FIELD(Game_TileWord),
     LP_TEXT_FIELD(CombomText),
     LP_TEXT_FIELD(Extra_biaoti),
     LP_TEXT_FIELD(Extra_TipText),
@@ -32,6 +33,7 @@ const std::array<TextField, 50> TextFields = {
     LP_TEXT_FIELD(Setting_Sound),
     LP_TEXT_FIELD(Setting_Language),
     LP_TEXT_FIELD(Setting_Support),
+    LP_TEXT_FIELD(Setting_Credits),
     LP_TEXT_FIELD(Shop_Title),
     LP_TEXT_FIELD(Game_LastLevel),
     LP_TEXT_FIELD(Rate_biaoti),
@@ -62,6 +64,13 @@ const std::array<TextField, 50> TextFields = {
     LP_TEXT_FIELD(Daily_Double),
     LP_TEXT_FIELD(Daily_NoVideo),
     LP_TEXT_FIELD(Daily_GetGift),
+    LP_TEXT_FIELD(Game_NoSave),
+    LP_TEXT_FIELD(Setting_Access),
+    LP_TEXT_FIELD(Setting_Rate),
+    LP_TEXT_FIELD(Setting_Quit),
+    LP_TEXT_FIELD(Access_ColorSafe),
+    LP_TEXT_FIELD(Access_HighContrast),
+    LP_TEXT_FIELD(Access_ReducedMotion),
 };
 
 #undef LP_TEXT_FIELD

@@ -21,7 +21,8 @@ struct AllTextData {
     std::string GameName;
     std::string Game_BRILLIANCE;
     std::string Game_Level;
-    std::string CombomText;  // praise words separated by ";", one per combo step
+    std::string Game_TileWord;  // the language's word for "word", on the start screen's tiles
+    std::string CombomText;     // praise words separated by ";", one per combo step
     std::string Extra_biaoti;
     std::string Extra_TipText;
     std::string Game_NoBrushWord;
@@ -38,6 +39,7 @@ struct AllTextData {
     std::string Setting_Sound;
     std::string Setting_Language;
     std::string Setting_Support;
+    std::string Setting_Credits;  // title of the credits page (word lists and their licences)
     std::string Shop_Title;
     std::string Game_LastLevel;
     std::string Rate_biaoti;
@@ -68,6 +70,14 @@ struct AllTextData {
     std::string Daily_Double;
     std::string Daily_NoVideo;
     std::string Daily_GetGift;
+    std::string Game_NoSave;  // the tip shown while progress cannot be saved
+    // The settings panel's further rows and the accessibility panel.
+    std::string Setting_Access;
+    std::string Setting_Rate;
+    std::string Setting_Quit;
+    std::string Access_ColorSafe;
+    std::string Access_HighContrast;
+    std::string Access_ReducedMotion;
     // Service credentials (secrets; empty when not supplied).
     std::string AdAppKey;
     std::string AnalyticsKey;
@@ -93,11 +103,14 @@ struct Country {
     std::string ChineseName;
     std::string LocalName;
     std::string EnglishName;
+    // ICU locale of the language ("tr"), from EnglishName: its words, level words and traces are
+    // upper-cased with its case rules, whatever the device's language.
+    std::string Locale;
     std::filesystem::path LOGOImage;  // the logo's file; the screens load the image
     AllTextData TextData;
     std::shared_ptr<const WordData> LevelWordData;
     std::shared_ptr<const ExtraWordsInfo> ExtraWordData;
-    // Upper-cased dictionary for bonus-word lookups, built with the device locale at load.
+    // Upper-cased dictionary for bonus-word lookups, built with `Locale` at load.
     std::shared_ptr<const ExtraWordIndex> ExtraWordLookup;
     std::filesystem::path Folder;  // the language's content folder
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/JsonWriter.h"
+
 namespace lp {
 
 namespace {
@@ -30,20 +32,48 @@ Json StringArray(const std::vector<std::string>& items) {
     return array;
 }
 
-std::string MemberPath(const std::string& path, std::string_view member) {
-    return path.empty() ? std::string(member) : path + "." + std::string(member);
+// Where a value sits in the record ("LevelGrids[2].WordsInfo[0]"), made into text only for an
+// error message: reading a record builds no strings for its members.
+struct MemberAt {
+    const MemberAt* parent = nullptr;
+    std::string_view member;            // a member's name; empty for an array element
+    std::size_t index = 0;              // the element's index
+    const std::string* root = nullptr;  // the outermost path, given by the caller
+};
+
+std::string PathText(const MemberAt& at) {
+    if (at.root != nullptr) {
+        return *at.root;
+    }
+    std::string text = at.parent != nullptr ? PathText(*at.parent) : std::string();
+    if (at.member.empty()) {
+        return text + "[" + std::to_string(at.index) + "]";
+    }
+    return text.empty() ? std::string(at.member) : text + "." + std::string(at.member);
 }
 
-std::string ElementPath(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
+MemberAt MemberPath(const MemberAt& path, std::string_view member) {
+    return MemberAt{&path, member};
 }
 
-[[noreturn]] void Fail(const std::string& path, std::string_view expected, const Json& found) {
+MemberAt ElementPath(const MemberAt& path, std::size_t index) {
+    return MemberAt{&path, {}, index};
+}
+
+void Read(const Json& json, LetterInfo& out, const MemberAt& path);
+void Read(const Json& json, WordInfo& out, const MemberAt& path);
+void Read(const Json& json, LevelGrideInfo& out, const MemberAt& path);
+void Read(const Json& json, WordData& out, const MemberAt& path);
+void Read(const Json& json, ExtraWordsInfo& out, const MemberAt& path);
+void Read(const Json& json, CurrentLevelData& out, const MemberAt& path);
+
+[[noreturn]] void Fail(const MemberAt& at, std::string_view expected, const Json& found) {
+    const std::string path = PathText(at);
     throw JsonError((path.empty() ? std::string("record") : path) + ": expected " +
                     std::string(expected) + ", found " + found.type_name());
 }
 
-void RequireObjectValue(const Json& json, const std::string& path) {
+void RequireObjectValue(const Json& json, const MemberAt& path) {
     if (!json.is_object()) {
         Fail(path, "an object", json);
     }
@@ -55,7 +85,7 @@ const Json* Member(const Json& object, std::string_view member) {
     return found == object.end() ? nullptr : &*found;
 }
 
-int32_t ReadInt(const Json& value, const std::string& path) {
+int32_t ReadInt(const Json& value, const MemberAt& path) {
     int64_t number = 0;
     if (value.is_number_unsigned()) {
         const uint64_t whole = value.get<uint64_t>();
@@ -76,12 +106,13 @@ int32_t ReadInt(const Json& value, const std::string& path) {
     }
     if (number < std::numeric_limits<int32_t>::min() ||
         number > std::numeric_limits<int32_t>::max()) {
-        throw JsonError(path + ": " + std::to_string(number) + " is out of the 32-bit range");
+        throw JsonError(PathText(path) + ": " + std::to_string(number) +
+                        " is out of the 32-bit range");
     }
     return static_cast<int32_t>(number);
 }
 
-std::optional<std::string> ReadOptionalString(const Json& value, const std::string& path) {
+std::optional<std::string> ReadOptionalString(const Json& value, const MemberAt& path) {
     if (value.is_null()) {
         return std::nullopt;
     }
@@ -91,21 +122,21 @@ std::optional<std::string> ReadOptionalString(const Json& value, const std::stri
     return value.get<std::string>();
 }
 
-std::string ReadString(const Json& value, const std::string& path) {
+std::string ReadString(const Json& value, const MemberAt& path) {
     if (!value.is_string()) {
         Fail(path, "a string", value);
     }
     return value.get<std::string>();
 }
 
-void ReadIntMember(const Json& object, std::string_view member, const std::string& path,
+void ReadIntMember(const Json& object, std::string_view member, const MemberAt& path,
                    int32_t& out) {
     if (const Json* value = Member(object, member)) {
         out = ReadInt(*value, MemberPath(path, member));
     }
 }
 
-void ReadOptionalStringMember(const Json& object, std::string_view member, const std::string& path,
+void ReadOptionalStringMember(const Json& object, std::string_view member, const MemberAt& path,
                               std::optional<std::string>& out) {
     if (const Json* value = Member(object, member)) {
         out = ReadOptionalString(*value, MemberPath(path, member));
@@ -115,13 +146,13 @@ void ReadOptionalStringMember(const Json& object, std::string_view member, const
 // Reads an array member element by element with `readItem(element, elementPath)`. A null array
 // reads as empty, like a missing one.
 template <class Item, class ReadItem>
-void ReadArrayMember(const Json& object, std::string_view member, const std::string& path,
+void ReadArrayMember(const Json& object, std::string_view member, const MemberAt& path,
                      std::vector<Item>& out, ReadItem&& readItem) {
     const Json* value = Member(object, member);
     if (value == nullptr) {
         return;
     }
-    const std::string memberPath = MemberPath(path, member);
+    const MemberAt memberPath = MemberPath(path, member);
     out.clear();
     if (value->is_null()) {
         return;
@@ -136,18 +167,18 @@ void ReadArrayMember(const Json& object, std::string_view member, const std::str
 }
 
 template <class Record>
-void ReadRecordArray(const Json& object, std::string_view member, const std::string& path,
+void ReadRecordArray(const Json& object, std::string_view member, const MemberAt& path,
                      std::vector<Record>& out) {
-    ReadArrayMember(object, member, path, out, [](const Json& element, const std::string& at) {
+    ReadArrayMember(object, member, path, out, [](const Json& element, const MemberAt& at) {
         Record record;
-        FromJson(element, record, at);
+        Read(element, record, at);
         return record;
     });
 }
 
-void ReadStringArray(const Json& object, std::string_view member, const std::string& path,
+void ReadStringArray(const Json& object, std::string_view member, const MemberAt& path,
                      std::vector<std::string>& out) {
-    ReadArrayMember(object, member, path, out, [](const Json& element, const std::string& at) {
+    ReadArrayMember(object, member, path, out, [](const Json& element, const MemberAt& at) {
         return ReadString(element, at);
     });
 }
@@ -157,7 +188,119 @@ Json ParseText(std::string_view text, const std::string& what) {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
         throw JsonError(what + ": not valid JSON (" + error.what() + ")");
+    } catch (const Json::exception& error) {
+        throw JsonError(what + ": not valid JSON (" + error.what() + ")");  // 1e999 and the like
     }
+}
+
+// The saved text written member by member, without building a Json tree first.
+void Write(JsonWriter& out, const WordInfo& word);
+
+void Write(JsonWriter& out, const LetterInfo& letter) {
+    out.BeginObject();
+    out.Key("Word");
+    out.OptionalString(letter.Word);
+    out.Key("WordLetter");
+    out.OptionalString(letter.WordLetter);
+    out.Key("LetterPosX");
+    out.Int(letter.LetterPosX);
+    out.Key("LetterPosY");
+    out.Int(letter.LetterPosY);
+    out.EndObject();
+}
+
+template <class Record>
+void WriteArray(JsonWriter& out, const std::vector<Record>& items) {
+    out.BeginArray();
+    for (const Record& item : items) {
+        Write(out, item);
+    }
+    out.EndArray();
+}
+
+void WriteStrings(JsonWriter& out, const std::vector<std::string>& items) {
+    out.BeginArray();
+    for (const std::string& item : items) {
+        out.String(item);
+    }
+    out.EndArray();
+}
+
+void Write(JsonWriter& out, const WordInfo& word) {
+    out.BeginObject();
+    out.Key("Word");
+    out.OptionalString(word.Word);
+    out.Key("KindIndex");
+    out.Int(word.KindIndex);
+    out.Key("Letters");
+    WriteArray(out, word.Letters);
+    out.EndObject();
+}
+
+void Write(JsonWriter& out, const LevelGrideInfo& level) {
+    out.BeginObject();
+    out.Key("LevelId");
+    out.Int(level.LevelId);
+    out.Key("ExcelId");
+    out.Int(level.ExcelId);
+    out.Key("LevelTitle");
+    out.OptionalString(level.LevelTitle);
+    out.Key("LevelReward");
+    out.Int(level.LevelReward);
+    out.Key("LevelWords");
+    WriteStrings(out, level.LevelWords);
+    out.Key("GridSizeX");
+    out.Int(level.GridSizeX);
+    out.Key("GridSizeY");
+    out.Int(level.GridSizeY);
+    out.Key("WordsInfo");
+    WriteArray(out, level.WordsInfo);
+    out.Key("LettersInfo");
+    WriteArray(out, level.LettersInfo);
+    out.EndObject();
+}
+
+void Write(JsonWriter& out, const CurrentLevelData& current) {
+    out.BeginObject();
+    out.Key("LevelId");
+    out.Int(current.LevelId);
+    out.Key("LevelInfo");
+    if (current.LevelInfo) {
+        Write(out, *current.LevelInfo);
+    } else {
+        out.Null();
+    }
+    out.Key("GridSizeX");
+    out.Int(current.GridSizeX);
+    out.Key("GridSizeY");
+    out.Int(current.GridSizeY);
+    out.Key("WordsInfo");
+    WriteArray(out, current.WordsInfo);
+    out.Key("LettersInfo");
+    WriteArray(out, current.LettersInfo);
+    out.Key("CombomNum");
+    out.Int(current.CombomNum);
+    out.Key("HintWord");
+    out.OptionalString(current.HintWord);
+    out.Key("MaigicLetters");
+    WriteArray(out, current.MaigicLetters);
+    out.Key("LinkColor");
+    out.BeginArray();
+    for (const int32_t color : current.LinkColor) {
+        out.Int(color);
+    }
+    out.EndArray();
+    out.Key("FinalWords");
+    WriteStrings(out, current.FinalWords);
+    out.Key("RGridSizeX");
+    out.Int(current.RGridSizeX);
+    out.Key("RGridSizeY");
+    out.Int(current.RGridSizeY);
+    out.Key("RWordsInfo");
+    WriteArray(out, current.RWordsInfo);
+    out.Key("RLettersInfo");
+    WriteArray(out, current.RLettersInfo);
+    out.EndObject();
 }
 
 }  // namespace
@@ -229,7 +372,9 @@ Json ToJson(const CurrentLevelData& current) {
     return json;
 }
 
-void FromJson(const Json& json, LetterInfo& out, const std::string& path) {
+namespace {
+
+void Read(const Json& json, LetterInfo& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = LetterInfo{};
     ReadOptionalStringMember(json, "Word", path, out.Word);
@@ -238,7 +383,7 @@ void FromJson(const Json& json, LetterInfo& out, const std::string& path) {
     ReadIntMember(json, "LetterPosY", path, out.LetterPosY);
 }
 
-void FromJson(const Json& json, WordInfo& out, const std::string& path) {
+void Read(const Json& json, WordInfo& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = WordInfo{};
     ReadOptionalStringMember(json, "Word", path, out.Word);
@@ -246,7 +391,7 @@ void FromJson(const Json& json, WordInfo& out, const std::string& path) {
     ReadRecordArray(json, "Letters", path, out.Letters);
 }
 
-void FromJson(const Json& json, LevelGrideInfo& out, const std::string& path) {
+void Read(const Json& json, LevelGrideInfo& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = LevelGrideInfo{};
     ReadIntMember(json, "LevelId", path, out.LevelId);
@@ -260,25 +405,25 @@ void FromJson(const Json& json, LevelGrideInfo& out, const std::string& path) {
     ReadRecordArray(json, "LettersInfo", path, out.LettersInfo);
 }
 
-void FromJson(const Json& json, WordData& out, const std::string& path) {
+void Read(const Json& json, WordData& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = WordData{};
     ReadRecordArray(json, "LevelGrids", path, out.LevelGrids);
 }
 
-void FromJson(const Json& json, ExtraWordsInfo& out, const std::string& path) {
+void Read(const Json& json, ExtraWordsInfo& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = ExtraWordsInfo{};
     ReadStringArray(json, "ExtraWords", path, out.ExtraWords);
 }
 
-void FromJson(const Json& json, CurrentLevelData& out, const std::string& path) {
+void Read(const Json& json, CurrentLevelData& out, const MemberAt& path) {
     RequireObjectValue(json, path);
     out = CurrentLevelData{};
     ReadIntMember(json, "LevelId", path, out.LevelId);
     if (const Json* levelInfo = Member(json, "LevelInfo"); levelInfo && !levelInfo->is_null()) {
         LevelGrideInfo level;
-        FromJson(*levelInfo, level, MemberPath(path, "LevelInfo"));
+        Read(*levelInfo, level, MemberPath(path, "LevelInfo"));
         out.LevelInfo = std::move(level);
     }
     ReadIntMember(json, "GridSizeX", path, out.GridSizeX);
@@ -288,9 +433,8 @@ void FromJson(const Json& json, CurrentLevelData& out, const std::string& path) 
     ReadIntMember(json, "CombomNum", path, out.CombomNum);
     ReadOptionalStringMember(json, "HintWord", path, out.HintWord);
     ReadRecordArray(json, "MaigicLetters", path, out.MaigicLetters);
-    ReadArrayMember(
-        json, "LinkColor", path, out.LinkColor,
-        [](const Json& element, const std::string& at) { return ReadInt(element, at); });
+    ReadArrayMember(json, "LinkColor", path, out.LinkColor,
+                    [](const Json& element, const MemberAt& at) { return ReadInt(element, at); });
     ReadStringArray(json, "FinalWords", path, out.FinalWords);
     ReadIntMember(json, "RGridSizeX", path, out.RGridSizeX);
     ReadIntMember(json, "RGridSizeY", path, out.RGridSizeY);
@@ -298,8 +442,32 @@ void FromJson(const Json& json, CurrentLevelData& out, const std::string& path) 
     ReadRecordArray(json, "RLettersInfo", path, out.RLettersInfo);
 }
 
+}  // namespace
+
+void FromJson(const Json& json, LetterInfo& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+void FromJson(const Json& json, WordInfo& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+void FromJson(const Json& json, LevelGrideInfo& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+void FromJson(const Json& json, WordData& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+void FromJson(const Json& json, ExtraWordsInfo& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+void FromJson(const Json& json, CurrentLevelData& out, const std::string& path) {
+    Read(json, out, MemberAt{nullptr, {}, 0, &path});
+}
+
 std::string CurrentLevelDataToText(const CurrentLevelData& current) {
-    return ToJson(current).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // About 20 KB for a 7 x 7 level with its prepared layout.
+    JsonWriter out(4096 + 64 * (current.LettersInfo.size() + current.RLettersInfo.size()) * 3);
+    Write(out, current);
+    return out.Take();
 }
 
 CurrentLevelData CurrentLevelDataFromText(std::string_view text) {

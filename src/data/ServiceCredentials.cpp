@@ -39,6 +39,10 @@ ServiceCredentials LoadServiceCredentials(
     const std::filesystem::path file = dataDir / "settings.json";
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
+        // Only a regular file is read: a FIFO or a device would block start-up or never end.
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            throw ContentError(file.string() + ": not a regular file");
+        }
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

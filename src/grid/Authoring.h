@@ -27,9 +27,10 @@ struct GridRectangle {
     bool operator==(const GridRectangle&) const = default;
 };
 
-// Board sides allowed for an authored level.
+// Board sides allowed for an authored level. An eighth row or column would shrink every cell to
+// 75 units on the 600-unit board, too small to trace comfortably on a phone.
 inline constexpr int32_t MinAuthorSide = 3;
-inline constexpr int32_t MaxAuthorSide = 8;
+inline constexpr int32_t MaxAuthorSide = 7;
 
 // The rectangles with both sides in [MinAuthorSide, MaxAuthorSide] and `cellCount` cells, best
 // first: the largest cell on the 600 x 700 board area first, so near-square and portrait boards

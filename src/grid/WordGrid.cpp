@@ -1,6 +1,7 @@
 #include "grid/WordGrid.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "grid/WordKind.h"
 #include "platform/Text.h"
@@ -237,6 +238,13 @@ bool WordGrid::AddGridWord(int length, GridCell start) {
         }
         start = GetStartPosition(start);
     }
+}
+
+std::function<std::optional<LevelGrideInfo>(const std::vector<std::string>& words)>
+MakeWordGridBuilder(RandomSource& random) {
+    auto grid = std::make_shared<WordGrid>(random);
+    return
+        [grid](const std::vector<std::string>& words) { return grid->GetTheLevelWordGrid(words); };
 }
 
 }  // namespace lp

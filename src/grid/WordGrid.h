@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,5 +67,10 @@ private:
 // `gridSize` becomes (largest x + 1, largest y + 1). `scratch` is a reusable buffer.
 bool CheckCustumGridIsConform(int wordCount, std::span<const GridCell> letters, GridCell& gridSize,
                               std::vector<uint8_t>& scratch);
+
+// The level life cycle's layout builder backed by a WordGrid of its own on `random` (which must
+// outlive it).
+std::function<std::optional<LevelGrideInfo>(const std::vector<std::string>& words)>
+MakeWordGridBuilder(RandomSource& random);
 
 }  // namespace lp

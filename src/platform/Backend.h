@@ -28,6 +28,14 @@ public:
     // canvas area at the window's resolution). On failure fills error and returns false.
     virtual bool SaveScreenshot(const std::string& pngPath, std::string& error) = 0;
     virtual bool IsHeadless() const = 0;
+    // Sleeps until an event arrives or `seconds` pass, leaving the event to PollEvents.
+    // Headless: returns at once.
+    virtual void WaitForEvents(double seconds) { (void)seconds; }
+    // True once after the window lost its picture (uncovered, resized, restored): the next frame
+    // must be drawn even if nothing in it changed.
+    virtual bool TakeRedrawRequest() { return false; }
+    // Whether presenting a frame waits for the display's refresh (then the loop need not sleep).
+    virtual bool PresentWaitsForVsync() const { return false; }
     // Size of the drawing surface in screen pixels (headless: 720 x 1280).
     virtual Vec2 ScreenSize() const = 0;
 };

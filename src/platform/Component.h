@@ -8,6 +8,7 @@
 
 namespace lp {
 
+class Engine;
 class Node;
 class Component;
 
@@ -56,6 +57,8 @@ public:
     virtual ~Component() = default;
 
     Node& GetNode() const { return *node; }
+    // The engine of the node's scene (see Node::GetEngine).
+    Engine& GetEngine() const;
 
     virtual void Awake() {}
     virtual void Start() {}

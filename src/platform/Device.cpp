@@ -141,17 +141,15 @@ std::string OsDescription() {
     return description;
 }
 
-// Only web and mail links go to the desktop's opener; anything else (file:, a leading "-")
-// could make the opener do more than show a page.
-bool IsOpenableLink(std::string_view url) {
+}  // namespace
+
+bool IsWebOrMailLink(std::string_view url) {
     std::string lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
            lower.rfind("mailto:", 0) == 0;
 }
-
-}  // namespace
 
 std::string LanguageNameForLocale(std::string_view locale) {
     std::string code;
@@ -192,21 +190,66 @@ std::string EnvironmentLocale() {
     return "";
 }
 
+namespace {
+
+constexpr const char* HexDigits = "0123456789ABCDEF";
+
+void AppendEscape(std::string& out, unsigned char byte) {
+    out += '%';
+    out += HexDigits[byte >> 4];
+    out += HexDigits[byte & 0x0F];
+}
+
+bool IsHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+}  // namespace
+
 std::string EscapeLinkText(std::string_view url) {
-    static const char* const hex = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(url.size());
-    for (char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) {
-            escaped += '%';
-            escaped += hex[byte >> 4];
-            escaped += hex[byte & 0x0F];
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        const bool startsEscape =
+            byte == '%' && i + 2 < url.size() && IsHex(url[i + 1]) && IsHex(url[i + 2]);
+        if (byte <= 0x20 || byte >= 0x7F || (byte == '%' && !startsEscape)) {
+            AppendEscape(escaped, byte);
         } else {
-            escaped += c;
+            escaped += url[i];
         }
     }
     return escaped;
+}
+
+std::string EncodeLinkField(std::string_view value) {
+    std::string encoded;
+    encoded.reserve(value.size());
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            encoded += c;
+        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += c;
+        } else {
+            AppendEscape(encoded, byte);
+        }
+    }
+    return encoded;
+}
+
+std::string LinkWithFields(std::string_view base,
+                           const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string link(base);
+    char separator = '?';
+    for (const auto& [name, value] : fields) {
+        link += separator;
+        link += EncodeLinkField(name);
+        link += '=';
+        link += EncodeLinkField(value);
+        separator = '&';
+    }
+    return link;
 }
 
 LocalDevice::LocalDevice(LocalDeviceSettings settingsValue)
@@ -229,6 +272,9 @@ std::string LocalDevice::Platform() const {
 }
 
 std::string LocalDevice::DeviceName() const {
+    if (!settings.DeviceName.empty()) {
+        return settings.DeviceName;
+    }
     static const std::string name = HostName();
     return name;
 }
@@ -262,7 +308,7 @@ void LocalDevice::OpenUrl(std::string_view url) {
     if (!settings.OpenLinksOnPlatform) {
         return;
     }
-    if (!IsOpenableLink(link)) {
+    if (!IsWebOrMailLink(link)) {
         LogWarning("not opening a link that is neither a web nor a mail address: " + link);
         return;
     }

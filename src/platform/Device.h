@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lp {
 
@@ -59,6 +61,8 @@ struct LocalDeviceSettings {
     // In the window, links also go to the desktop's opener; headless they are only logged.
     bool OpenLinksOnPlatform = false;
     DisplaySize Screen{720, 1280};
+    // The device name the game reports; empty takes the host name.
+    std::string DeviceName;
 };
 
 // The desktop implementation. Every link is appended to <data>/links.log, one a line.
@@ -107,7 +111,23 @@ std::string LanguageNameForLocale(std::string_view locale);
 // The locale the environment asks for: LC_ALL, then LC_MESSAGES, then LANG.
 std::string EnvironmentLocale();
 
-// Percent-encodes control characters and spaces so that a link is one line and one argument.
+// True for the links the platform may be handed: http, https and mailto (the scheme compared
+// without regard to case). Everything else (file:, javascript:, a bare path, a leading "-") is
+// refused, because an opener could do more with it than show a page or start a mail.
+bool IsWebOrMailLink(std::string_view url);
+
+// Percent-encodes control characters, spaces, every byte from 0x80 up and a '%' that does not
+// start an escape ("%41"), so that a link is one line and one argument and reads back as it
+// was written; escapes already in it are kept.
 std::string EscapeLinkText(std::string_view url);
+
+// Percent-encodes every byte of a field value but letters, digits and "-._~": a value can never
+// add a field, end the link or be read as an escape.
+std::string EncodeLinkField(std::string_view value);
+
+// `base` followed by "?name=value&..." with each value encoded: the link carries exactly these
+// fields (a mail link's subject and body, for instance).
+std::string LinkWithFields(std::string_view base,
+                           const std::vector<std::pair<std::string, std::string>>& fields);
 
 }  // namespace lp

@@ -1,13 +1,10 @@
 #include "platform/Engine.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/Backend.h"
 
 namespace lp {
 
 namespace {
-
-Engine* currentEngine = nullptr;
 
 void CollectComponents(Node& node, std::vector<Component*>& out) {
     if (node.IsDestroyed() || !node.ActiveSelf()) {
@@ -27,16 +24,13 @@ Engine::Engine(WallClock wallClock)
     : wall(wallClock),
       scheduler(clock),
       tweens(clock),
-      screenRoot(Node::CreateSceneRoot("Screen")),
-      persistentRoot(Node::CreateSceneRoot("Persistent")) {
+      screenRoot(Node::CreateSceneRoot("Screen", this)),
+      persistentRoot(Node::CreateSceneRoot("Persistent", this)) {
     roots[0] = screenRoot.get();
     roots[1] = persistentRoot.get();
-    currentEngine = this;
 }
 
 Engine::~Engine() {
-    Engine* previous = currentEngine;
-    currentEngine = this;
     // An orderly end: every component gets OnDisable and OnDestroy while the services still
     // exist, then the scheduled work goes.
     for (Node* root : roots) {
@@ -49,28 +43,43 @@ Engine::~Engine() {
     tweens.Clear();
     screenRoot.reset();
     persistentRoot.reset();
-    currentEngine = previous == this ? nullptr : previous;
-}
-
-Engine& Engine::Current() {
-    if (currentEngine == nullptr) {
-        std::fputs("letterpath: no Engine exists; create one before using the engine services\n",
-                   stderr);
-        std::abort();
-    }
-    return *currentEngine;
-}
-
-Engine* Engine::CurrentOrNull() {
-    return currentEngine;
-}
-
-void Engine::MakeCurrent() {
-    currentEngine = this;
 }
 
 void Engine::RunFrame(float realDelta, std::span<const PointerEvent> events, Canvas* canvas) {
-    currentEngine = this;
+    BeginFrameLogic(realDelta, events);
+    if (canvas != nullptr) {
+        Render(*canvas);
+    }
+    EndOfFrame();
+}
+
+bool Engine::RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEvent> events,
+                                    Backend& backend, bool force) {
+    BeginFrameLogic(realDelta, events);
+    // The walk without pixels costs a few per cent of a drawn frame; the output size is part of
+    // the picture.
+    const Vec2 size = backend.ScreenSize();
+    signature.Reset((static_cast<uint64_t>(size.x) << 32) ^ static_cast<uint64_t>(size.y));
+    Render(signature);
+    const bool draw = force || drawnSignature != signature.Value();
+    if (draw) {
+        Canvas& canvas = backend.BeginFrame();
+        Render(canvas);
+        backend.EndFrame();
+        drawnSignature = signature.Value();
+    }
+    EndOfFrame();
+    return draw;
+}
+
+double Engine::SecondsToNextWork() const {
+    if (tweens.ActiveCount() > 0 || input.PointerHeld()) {
+        return 0.0;
+    }
+    return scheduler.SecondsToNextWork();
+}
+
+void Engine::BeginFrameLogic(float realDelta, std::span<const PointerEvent> events) {
     clock.Advance(realDelta);
     if (wall.IsVirtual()) {
         wall.AdvanceSeconds(clock.unscaledDeltaTime);
@@ -79,10 +88,6 @@ void Engine::RunFrame(float realDelta, std::span<const PointerEvent> events, Can
     RunUpdates();
     scheduler.Tick();
     tweens.Tick();
-    if (canvas != nullptr) {
-        Render(*canvas);
-    }
-    EndOfFrame();
 }
 
 void Engine::RunUpdates() {

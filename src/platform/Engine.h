@@ -1,11 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/DrawOrder.h"
+#include "platform/FrameSignature.h"
 #include "platform/GameClock.h"
 #include "platform/HitBox.h"
 #include "platform/Input.h"
@@ -16,6 +21,8 @@
 #include "platform/Tween.h"
 
 namespace lp {
+
+class Backend;  // platform/Backend.h
 
 // Frames per game second of the headless run.
 inline constexpr float HeadlessFrameSeconds = 1.0f / 60.0f;
@@ -32,19 +39,17 @@ inline constexpr float HeadlessFrameSeconds = 1.0f / 60.0f;
 //   5. render, when a canvas is given: clear, the screen root, then the persistent root;
 //   6. end of frame: the pending screen load, then the sweep of destroyed nodes.
 //
-// Reaching the services: Engine::Current() is the engine that was created last (and is still
-// alive) or that last ran a frame, so components and game code can write
-// Engine::Current().Tweens(). Tests create their own Engine; one at a time is the normal case.
+// Reaching the services: there is no current engine. A component reaches the engine of its scene
+// through its node (GetEngine(), GetNode().GetEngine()); the engine's two roots name it. Several
+// engines can live side by side (tests do), each with its own clocks, scheduler and tweens.
+// Objects the game hangs on an engine for its scene's components (one per type, not owned) are
+// given with Provide and found with Find.
 class Engine {
 public:
     explicit Engine(WallClock wallClock = WallClock::System());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    static Engine& Current();  // aborts with a message when no engine exists
-    static Engine* CurrentOrNull();
-    void MakeCurrent();
 
     void RunFrame(float realDelta, std::span<const PointerEvent> events, Canvas* canvas);
     // One headless frame: exactly HeadlessFrameSeconds of real time.
@@ -53,6 +58,16 @@ public:
     }
     // Draws both roots (what step 5 of RunFrame does).
     void Render(Canvas& canvas);
+
+    // RunFrame for a window: the frame's picture is drawn into the backend and presented only
+    // when it differs from the last one drawn there, or when `force` (the window lost its
+    // picture). Returns whether it drew.
+    bool RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEvent> events,
+                                Backend& backend, bool force);
+    // Unscaled seconds until a frame has work to do: 0 while a tween runs, a routine waits a
+    // frame or the pointer is held; else until the next delayed call or timed routine wait
+    // (infinity when there is none). Updates that change the picture show in the signature.
+    double SecondsToNextWork() const;
 
     GameClock& Clock() { return clock; }
     const GameClock& Clock() const { return clock; }
@@ -73,9 +88,21 @@ public:
     std::vector<HitBox*> HitTest(Vec2 point) const;
     HitBox* HitTestFirst(Vec2 point, std::string_view tag = {}) const;
 
+    // What the game hands to its scene's components; Provide(null) withdraws it.
+    template <class T>
+    void Provide(T* object) {
+        provided[std::type_index(typeid(T))] = object;
+    }
+    template <class T>
+    T* Find() const {
+        const auto found = provided.find(std::type_index(typeid(T)));
+        return found == provided.end() ? nullptr : static_cast<T*>(found->second);
+    }
+
     Color clearColor = Color{0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
+    void BeginFrameLogic(float realDelta, std::span<const PointerEvent> events);
     void RunUpdates();
     void EndOfFrame();
 
@@ -90,6 +117,9 @@ private:
     Node* roots[2] = {nullptr, nullptr};
     std::vector<Component*> updateScratch;
     std::vector<detail::DeferredDraw> drawScratch;
+    std::unordered_map<std::type_index, void*> provided;
+    FrameSignature signature;
+    std::optional<uint64_t> drawnSignature;
 };
 
 }  // namespace lp

@@ -68,6 +68,9 @@ Json ParseJson(std::string_view text, const std::string& what) {
     } catch (const Json::parse_error& error) {
         throw JsonError(what + ": invalid JSON at byte " + std::to_string(error.byte) + ": " +
                         error.what());
+    } catch (const Json::exception& error) {
+        // A number too large for a double (1e999) and the like.
+        throw JsonError(what + ": invalid JSON: " + error.what());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/Node.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +22,32 @@ Node::~Node() {
     token.reset();
 }
 
-std::unique_ptr<Node> Node::CreateSceneRoot(std::string rootName) {
+std::unique_ptr<Node> Node::CreateSceneRoot(std::string rootName, Engine* owner) {
     auto root = std::make_unique<Node>(std::move(rootName));
     root->sceneRoot = true;
+    root->engine = owner;
     return root;
+}
+
+Engine* Node::FindEngine() const {
+    const Node* node = this;
+    while (node->parent != nullptr) {
+        node = node->parent;
+    }
+    return node->engine;
+}
+
+Engine& Component::GetEngine() const {
+    return node->GetEngine();
+}
+
+Engine& Node::GetEngine() const {
+    Engine* found = FindEngine();
+    if (found == nullptr) {
+        std::fprintf(stderr, "letterpath: node %s is in no engine's scene\n", Path().c_str());
+        std::abort();
+    }
+    return *found;
 }
 
 Node& Node::Root() {

@@ -27,6 +27,8 @@ namespace lp {
 // scheduled calls, routines and tweens stop at once, and the end-of-frame sweep removes it
 // (OnDisable, OnDestroy, delete). Pointers to nodes are therefore stable during a frame; hold
 // NodeRef / WeakRef across frames.
+class Engine;
+
 class Node {
 public:
     explicit Node(std::string name = {});
@@ -34,8 +36,9 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    // A root whose tree is live (for tests and tools; the Engine owns the game's roots).
-    static std::unique_ptr<Node> CreateSceneRoot(std::string name);
+    // A root whose tree is live (for tests and tools; the Engine owns the game's roots, and its
+    // roots name it as their engine).
+    static std::unique_ptr<Node> CreateSceneRoot(std::string name, Engine* engine = nullptr);
 
     // --- Tree ---
     const std::string& Name() const { return name; }
@@ -43,6 +46,12 @@ public:
     Node* Parent() const { return parent; }
     Node& Root();
     bool IsLive() const;  // in a tree under a scene root
+
+    // The engine whose scene holds this node (its clock, scheduler, tweens, input and hit tests):
+    // the engine of its scene root; null outside an engine's scene.
+    Engine* FindEngine() const;
+    // The same for code that runs only in an engine's scene; aborts naming the node otherwise.
+    Engine& GetEngine() const;
 
     Node& CreateChild(std::string childName);
     // Takes ownership and returns the child (a null child is logged and this node returned).
@@ -163,6 +172,7 @@ private:
     bool activeSelf = true;
     bool destroyed = false;
     bool sceneRoot = false;
+    Engine* engine = nullptr;        // on scene roots: the engine that owns them
     bool hasDestroyedBelow = false;  // on roots: a sweep has work to do
 };
 

@@ -1,10 +1,13 @@
 #include "platform/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Log.h"
@@ -163,6 +166,30 @@ OpenResult OpenDatabase(const std::filesystem::path& file) {
         }
     }
 
+    // A header that forbids writing (a damaged version byte) would make every save fail: a
+    // file we may write to that refuses a write (one rolled back at once: it rewrites the header
+    // field it read) is damaged, not locked.
+    std::string userVersion;
+    if (const int code = QueryText(db.get(), "PRAGMA user_version", userVersion);
+        code != SQLITE_OK) {
+        return failed(code);
+    }
+    const std::string probe = "BEGIN IMMEDIATE; PRAGMA user_version = " +
+                              std::to_string(std::atoll(userVersion.c_str())) + ";";
+    const bool writable = Exec(db.get(), probe.c_str(), result.code, result.message);
+    if (!sqlite3_get_autocommit(db.get())) {
+        int ignored = SQLITE_OK;
+        std::string ignoredMessage;
+        Exec(db.get(), "ROLLBACK", ignored, ignoredMessage);
+    }
+    if (!writable) {
+        if ((result.code & 0xff) == SQLITE_READONLY && ::access(file.c_str(), W_OK) == 0) {
+            result.code = SQLITE_CORRUPT;
+            result.message = "its header refuses writing (" + result.message + ")";
+        }
+        return result;
+    }
+
     std::string mode;
     if (const int code = QueryText(db.get(), "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) {
         return failed(code);
@@ -224,6 +251,56 @@ struct PreferenceStore::Statements {
     StatementHandle remove;
     StatementHandle removeAll;
     StatementHandle all;
+};
+
+struct PreferenceStore::ChangeLog {
+    bool IsClear = false;  // every key stored before these changes is deleted
+    std::map<std::string, std::optional<PreferenceValue>, std::less<>> Values;
+
+    bool Empty() const { return !IsClear && Values.empty(); }
+
+    void Apply(const Change& change) {
+        if (change.IsClear) {
+            IsClear = true;
+            Values.clear();
+            return;
+        }
+        Values.insert_or_assign(std::string(change.Key), change.Value);
+    }
+
+    // Adds changes made after these.
+    void Merge(ChangeLog&& later) {
+        if (later.IsClear) {
+            *this = std::move(later);
+            return;
+        }
+        for (auto& [key, value] : later.Values) {
+            Values.insert_or_assign(key, std::move(value));
+        }
+    }
+
+    std::optional<std::optional<PreferenceValue>> Find(std::string_view key) const {
+        if (const auto found = Values.find(key); found != Values.end()) {
+            return found->second;
+        }
+        if (IsClear) {
+            return std::optional<PreferenceValue>();
+        }
+        return std::nullopt;
+    }
+
+    void ApplyTo(std::map<std::string, PreferenceValue>& entries) const {
+        if (IsClear) {
+            entries.clear();
+        }
+        for (const auto& [key, value] : Values) {
+            if (value) {
+                entries.insert_or_assign(key, *value);
+            } else {
+                entries.erase(key);
+            }
+        }
+    }
 };
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file,
@@ -291,49 +368,180 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
 }
 
 PreferenceStore::PreferenceStore(Token, std::filesystem::path file, sqlite3* db)
-    : file(std::move(file)), db(db), statements(std::make_unique<Statements>()) {}
+    : file(std::move(file)),
+      db(db),
+      statements(std::make_unique<Statements>()),
+      unsaved(std::make_unique<ChangeLog>()) {}
 
 PreferenceStore::~PreferenceStore() {
+    if (!unsaved->Empty()) {
+        LogError("preference store " + PathText(file) + ": closed with changes it could not save");
+    }
     statements.reset();  // statements go before the connection
     sqlite3_close_v2(db);
 }
 
-int64_t PreferenceStore::GetInt(std::string_view key, int64_t defaultValue) const {
-    std::lock_guard lock(mutex);
+PreferenceStore::Transaction::Transaction(PreferenceStore& store)
+    : store(store), lock(store.mutex) {
+    store.Begin();
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    if (isOpen) {
+        store.RollbackScope();
+    }
+}
+
+bool PreferenceStore::Transaction::Commit() {
+    if (!isOpen) {
+        return false;
+    }
+    isOpen = false;
+    return store.CommitScope();
+}
+
+bool PreferenceStore::Execute(const std::string& sql) {
+    char* message = nullptr;
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        LogError("preference store " + PathText(file) + ": " + sql +
+                 " failed: " + (message ? message : sqlite3_errstr(code)));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::BreakTransaction() {
+    isBroken = true;
+    // Some failures end the transaction by themselves; otherwise it is undone here.
+    if (!sqlite3_get_autocommit(db)) {
+        Execute("ROLLBACK");
+    }
+}
+
+void PreferenceStore::Begin() {
+    scopes.emplace_back();
+    if (scopes.size() > 1) {
+        if (!isBroken && !Execute("SAVEPOINT lp" + std::to_string(scopes.size()))) {
+            BreakTransaction();
+        }
+        return;
+    }
+    isBroken = false;
+    if (!Execute("BEGIN")) {
+        BreakTransaction();
+        return;
+    }
+    // Unsaved changes go first, so this commit carries them too.
+    if (unsaved->IsClear && !WriteToFile({"*", std::nullopt, true})) {
+        BreakTransaction();
+        return;
+    }
+    for (const auto& [key, value] : unsaved->Values) {
+        if (!WriteToFile({key, value})) {
+            BreakTransaction();
+            return;
+        }
+    }
+}
+
+bool PreferenceStore::CommitScope() {
+    ChangeLog log = std::move(scopes.back());
+    scopes.pop_back();
+    if (!scopes.empty()) {
+        if (!isBroken && !Execute("RELEASE lp" + std::to_string(scopes.size() + 1))) {
+            BreakTransaction();
+        }
+        scopes.back().Merge(std::move(log));
+        return !isBroken;
+    }
+    if (!isBroken && !Execute("COMMIT")) {
+        BreakTransaction();
+    }
+    if (!isBroken) {
+        *unsaved = ChangeLog();
+        return true;
+    }
+    isBroken = false;
+    unsaved->Merge(std::move(log));
+    LogError("preference store " + PathText(file) +
+             ": changes could not be saved; they are kept in memory and retried");
+    return false;
+}
+
+void PreferenceStore::RollbackScope() {
+    scopes.pop_back();
+    if (!scopes.empty()) {
+        const std::string name = "lp" + std::to_string(scopes.size() + 1);
+        if (!isBroken && !(Execute("ROLLBACK TO " + name) && Execute("RELEASE " + name))) {
+            BreakTransaction();
+        }
+        return;
+    }
+    if (!isBroken && !sqlite3_get_autocommit(db)) {
+        Execute("ROLLBACK");
+    }
+    isBroken = false;
+}
+
+std::optional<std::optional<PreferenceValue>> PreferenceStore::Overlay(std::string_view key) const {
+    // While the file's transaction is intact it holds the open scopes' writes itself.
+    if (isBroken) {
+        for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+            if (auto found = scope->Find(key)) {
+                return found;
+            }
+        }
+    }
+    return unsaved->Find(key);
+}
+
+std::optional<PreferenceValue> PreferenceStore::Lookup(std::string_view key) const {
+    if (auto overlaid = Overlay(key)) {
+        return *overlaid;
+    }
     sqlite3_stmt* statement = statements->get.get();
     StatementUse use(statement);
     BindText(statement, 1, key);
-    if (sqlite3_step(statement) == SQLITE_ROW &&
-        sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
-        return sqlite3_column_int64(statement, 0);
+    if (sqlite3_step(statement) != SQLITE_ROW) {
+        return std::nullopt;
     }
-    return defaultValue;
+    switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement, 0);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, 0);
+        case SQLITE_TEXT:
+            return ColumnText(statement, 0);
+        default:
+            return std::nullopt;  // never written by us
+    }
+}
+
+int64_t PreferenceStore::GetInt(std::string_view key, int64_t defaultValue) const {
+    std::lock_guard lock(mutex);
+    const auto value = Lookup(key);
+    const auto* number = value ? std::get_if<int64_t>(&*value) : nullptr;
+    return number ? *number : defaultValue;
 }
 
 double PreferenceStore::GetFloat(std::string_view key, double defaultValue) const {
     std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->get.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    if (sqlite3_step(statement) == SQLITE_ROW &&
-        sqlite3_column_type(statement, 0) == SQLITE_FLOAT) {
-        return sqlite3_column_double(statement, 0);
-    }
-    return defaultValue;
+    const auto value = Lookup(key);
+    const auto* number = value ? std::get_if<double>(&*value) : nullptr;
+    return number ? *number : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->get.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT) {
-        return ColumnText(statement, 0);
-    }
-    return std::string(defaultValue);
+    auto value = Lookup(key);
+    auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text ? std::move(*text) : std::string(defaultValue);
 }
 
-bool PreferenceStore::Write(sqlite3_stmt* statement, std::string_view key, std::string_view what) {
+bool PreferenceStore::ExecuteStep(sqlite3_stmt* statement, std::string_view key,
+                                  std::string_view what) {
     const int code = sqlite3_step(statement);
     if (code != SQLITE_DONE) {
         LogError("preference store " + PathText(file) + ": cannot " + std::string(what) + " '" +
@@ -343,13 +551,65 @@ bool PreferenceStore::Write(sqlite3_stmt* statement, std::string_view key, std::
     return true;
 }
 
-bool PreferenceStore::SetInt(std::string_view key, int64_t value) {
-    std::lock_guard lock(mutex);
+bool PreferenceStore::WriteToFile(const Change& change) {
+    if (change.IsClear) {
+        sqlite3_stmt* statement = statements->removeAll.get();
+        StatementUse use(statement);
+        return ExecuteStep(statement, "*", "delete");
+    }
+    if (!change.Value) {
+        sqlite3_stmt* statement = statements->remove.get();
+        StatementUse use(statement);
+        BindText(statement, 1, change.Key);
+        return ExecuteStep(statement, change.Key, "delete");
+    }
     sqlite3_stmt* statement = statements->set.get();
     StatementUse use(statement);
-    BindText(statement, 1, key);
-    sqlite3_bind_int64(statement, 2, value);
-    return Write(statement, key, "store");
+    BindText(statement, 1, change.Key);
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, int64_t>) {
+                sqlite3_bind_int64(statement, 2, value);
+            } else if constexpr (std::is_same_v<T, double>) {
+                sqlite3_bind_double(statement, 2, value);
+            } else {
+                BindText(statement, 2, value);
+            }
+        },
+        *change.Value);
+    return ExecuteStep(statement, change.Key, "store");
+}
+
+bool PreferenceStore::Record(const Change& change) {
+    std::lock_guard lock(mutex);
+    if (scopes.empty()) {
+        if (unsaved->Empty()) {
+            if (WriteToFile(change)) {
+                return true;
+            }
+            unsaved->Apply(change);
+            LogError("preference store " + PathText(file) +
+                     ": the change is kept in memory and retried");
+            return false;
+        }
+        Transaction transaction(*this);
+        Record(change);
+        return transaction.Commit();
+    }
+    scopes.back().Apply(change);
+    if (isBroken) {
+        return false;
+    }
+    if (!WriteToFile(change)) {
+        BreakTransaction();
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int64_t value) {
+    return Record({key, PreferenceValue(value)});
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, double value) {
@@ -358,48 +618,48 @@ bool PreferenceStore::SetFloat(std::string_view key, double value) {
                  std::string(key) + "'");
         return false;
     }
-    std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->set.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    sqlite3_bind_double(statement, 2, value);
-    return Write(statement, key, "store");
+    return Record({key, PreferenceValue(value)});
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->set.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    BindText(statement, 2, value);
-    return Write(statement, key, "store");
+    return Record({key, PreferenceValue(std::string(value))});
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->has.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    return sqlite3_step(statement) == SQLITE_ROW;
+    return Lookup(key).has_value();
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->remove.get();
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    return Write(statement, key, "delete");
+    return Record({key, std::nullopt});
 }
 
 bool PreferenceStore::DeleteAll() {
+    return Record({"*", std::nullopt, true});
+}
+
+bool PreferenceStore::HasUnsavedChanges() const {
     std::lock_guard lock(mutex);
-    sqlite3_stmt* statement = statements->removeAll.get();
-    StatementUse use(statement);
-    return Write(statement, "*", "delete");
+    return !unsaved->Empty();
+}
+
+bool PreferenceStore::RetryUnsaved() {
+    std::lock_guard lock(mutex);
+    if (unsaved->Empty()) {
+        return true;
+    }
+    if (!scopes.empty()) {
+        return false;  // the enclosing transaction's commit carries them
+    }
+    Transaction transaction(*this);
+    return transaction.Commit();
 }
 
 bool PreferenceStore::Flush() {
     std::lock_guard lock(mutex);
+    if (!scopes.empty() || !unsaved->Empty()) {
+        return true;  // the journal is copied over after the commit
+    }
     const int code =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK) {
@@ -435,6 +695,12 @@ std::map<std::string, PreferenceValue> PreferenceStore::AllEntries() const {
     if (code != SQLITE_DONE) {
         LogError("preference store " + PathText(file) +
                  ": cannot list keys: " + sqlite3_errmsg(db));
+    }
+    unsaved->ApplyTo(entries);
+    if (isBroken) {
+        for (const ChangeLog& scope : scopes) {
+            scope.ApplyTo(entries);
+        }
     }
     return entries;
 }

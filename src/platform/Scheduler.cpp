@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/Log.h"
 
@@ -289,6 +290,41 @@ void Scheduler::Clear() {
     std::vector<Task> dying = std::move(tasks);
     tasks.clear();
     dying.clear();
+}
+
+double Scheduler::SecondsToNextWork() const {
+    constexpr double Never = std::numeric_limits<double>::infinity();
+    const double scale = clock.timeScale;
+    // Seconds of the loop until `due` on the game clock, or on the unscaled one.
+    const auto until = [&](double due, bool realtime) {
+        const double left = std::max(0.0, due - (realtime ? clock.unscaledTime : clock.time));
+        if (realtime) {
+            return left;
+        }
+        return left == 0.0 ? 0.0 : (scale > 0.0 ? left / scale : Never);
+    };
+    double next = Never;
+    for (const Call& call : calls) {
+        if (call.Live()) {
+            next = std::min(next, until(call.due, call.realtime));
+        }
+    }
+    for (const Task& task : tasks) {
+        if (!task.Live()) {
+            continue;
+        }
+        switch (task.wait) {
+            case Routine::WaitKind::Seconds:
+                next = std::min(next, until(task.wakeAt, false));
+                break;
+            case Routine::WaitKind::RealSeconds:
+                next = std::min(next, until(task.wakeAt, true));
+                break;
+            default:
+                return 0.0;
+        }
+    }
+    return next;
 }
 
 size_t Scheduler::PendingInvokeCount() const {

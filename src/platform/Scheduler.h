@@ -58,6 +58,11 @@ public:
     // Drops everything (coroutine frames included).
     void Clear();
 
+    // Unscaled seconds until the earliest delayed call or timed routine wait falls due: 0 when
+    // some work runs every frame (a routine waiting a frame or a condition, a call repeating
+    // every frame, or one due already); infinity when nothing waits. Game-time waits count at
+    // the current time scale (never, while it is 0).
+    double SecondsToNextWork() const;
     size_t PendingInvokeCount() const;  // live delayed calls
     size_t RunningRoutineCount() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CanvasBounds.h"
 #include "platform/Engine.h"
 
 namespace lp {
@@ -80,7 +81,7 @@ void ScrollView::EndDrag() {
 
 void ScrollView::Update(float dt) {
     // Scrolling follows the frame, not the game's time scale: a paused game still scrolls.
-    if (Engine* engine = Engine::CurrentOrNull()) {
+    if (Engine* engine = GetNode().FindEngine()) {
         dt = engine->Clock().unscaledDeltaTime;
     }
     if (dt <= 0.0f) {
@@ -106,24 +107,7 @@ void ScrollView::Update(float dt) {
 }
 
 Rect ScrollView::ViewRectOnCanvas() const {
-    const Node& node = GetNode();
-    const Rect local = node.LocalRect();
-    const Affine2 world = node.WorldTransform();
-    const Vec2 corners[4] = {world.Apply({local.x, local.y}),
-                             world.Apply({local.x + local.w, local.y}),
-                             world.Apply({local.x, local.y + local.h}),
-                             world.Apply({local.x + local.w, local.y + local.h})};
-    float minX = corners[0].x;
-    float maxX = corners[0].x;
-    float minY = corners[0].y;
-    float maxY = corners[0].y;
-    for (const Vec2& corner : corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return CanvasBounds(GetNode(), GetNode().LocalRect());
 }
 
 void ScrollView::PreChildren(Canvas& canvas, DrawContext& /*ctx*/) {

@@ -108,19 +108,19 @@ std::u16string ToUpper(std::u16string_view text, const std::string& localeName) 
 }
 
 std::u16string ToUpper(std::u16string_view text) {
-    return ToUpper(text, DeviceLocale());
+    return ToUpper(text, CaseLocale());
 }
 
 std::string ToUpperUtf8(std::string_view utf8) {
     return ToUtf8(ToUpper(ToUtf16(utf8)));
 }
 
-void SetDeviceLocale(const std::string& localeName) {
+void SetCaseLocale(const std::string& localeName) {
     std::lock_guard lock(LocaleMutex());
     LocaleName() = localeName;
 }
 
-std::string DeviceLocale() {
+std::string CaseLocale() {
     std::lock_guard lock(LocaleMutex());
     return LocaleName();
 }

@@ -17,14 +17,16 @@ std::string ToUtf8(std::u16string_view utf16);
 // under "tr" and "az" i becomes İ (U+0130). The result may be longer than the input (ß -> SS).
 // An empty or unknown locale uses the language-neutral rules.
 std::u16string ToUpper(std::u16string_view text, const std::string& localeName);
-// The same with the device locale.
+// The same with the case locale.
 std::u16string ToUpper(std::u16string_view text);
-// UTF-8 in and out, with the device locale.
+// UTF-8 in and out, with the case locale.
 std::string ToUpperUtf8(std::string_view utf8);
 
-// The process-wide device locale used for upper-casing (default "en").
-void SetDeviceLocale(const std::string& localeName);
-std::string DeviceLocale();
+// The process-wide locale whose case rules ToUpper uses when given none (default "en"). The game
+// sets it to the locale of the language its words are in, never to the device's: an English word
+// upper-cases the same on a Turkish phone as anywhere else.
+void SetCaseLocale(const std::string& localeName);
+std::string CaseLocale();
 
 // Maps an English language name as a device reports it ("Turkish", "French") to an ICU locale id
 // ("tr", "fr"). The match ignores ASCII case; an unknown name gives "".

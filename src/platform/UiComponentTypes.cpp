@@ -6,6 +6,7 @@
 #include "platform/HitBox.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/RectMask.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 
@@ -145,6 +146,7 @@ void RegisterUiComponentTypes(const std::function<void(std::string, ComponentFac
     add("GridLayout", MakeGridLayout);
     add("ScrollView", MakeScrollView);
     add("Button", MakeButton);
+    add("RectMask", [](Node& node, FieldReader&) { node.AddComponent<RectMask>(); });
 }
 
 }  // namespace lp

@@ -251,7 +251,7 @@ void UiEventSystem::Release(Vec2 position, std::span<Node* const> roots) {
 }
 
 void UiInput::Update(float /*dt*/) {
-    Engine& engine = Engine::Current();
+    Engine& engine = GetEngine();
     events.Process(engine.GetInput(), engine.Roots());
 }
 

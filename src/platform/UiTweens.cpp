@@ -83,28 +83,28 @@ Tween& ContentXTo(TweenManager& tweens, ScrollView& view, float x, float duratio
 }
 
 Tween& FadeTo(ImageView& image, float alpha, float duration) {
-    return FadeTo(Engine::Current().Tweens(), image, alpha, duration);
+    return FadeTo(image.GetEngine().Tweens(), image, alpha, duration);
 }
 Tween& FadeTo(Label& label, float alpha, float duration) {
-    return FadeTo(Engine::Current().Tweens(), label, alpha, duration);
+    return FadeTo(label.GetEngine().Tweens(), label, alpha, duration);
 }
 Tween& FadeTo(AlphaGroup& group, float alpha, float duration) {
-    return FadeTo(Engine::Current().Tweens(), group, alpha, duration);
+    return FadeTo(group.GetEngine().Tweens(), group, alpha, duration);
 }
 Tween& FillTo(ImageView& image, float fillAmount, float duration) {
-    return FillTo(Engine::Current().Tweens(), image, fillAmount, duration);
+    return FillTo(image.GetEngine().Tweens(), image, fillAmount, duration);
 }
 Tween& ColorTo(ImageView& image, Color color, float duration) {
-    return ColorTo(Engine::Current().Tweens(), image, color, duration);
+    return ColorTo(image.GetEngine().Tweens(), image, color, duration);
 }
 Tween& ColorTo(Label& label, Color color, float duration) {
-    return ColorTo(Engine::Current().Tweens(), label, color, duration);
+    return ColorTo(label.GetEngine().Tweens(), label, color, duration);
 }
 Tween& ValueTo(Slider& slider, float value, float duration) {
-    return ValueTo(Engine::Current().Tweens(), slider, value, duration);
+    return ValueTo(slider.GetEngine().Tweens(), slider, value, duration);
 }
 Tween& ContentXTo(ScrollView& view, float x, float duration) {
-    return ContentXTo(Engine::Current().Tweens(), view, x, duration);
+    return ContentXTo(view.GetEngine().Tweens(), view, x, duration);
 }
 
 }  // namespace lp

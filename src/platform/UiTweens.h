@@ -12,7 +12,7 @@ class ScrollView;
 class Slider;
 
 // Tweens of widget properties, owned by the widget's node (they end with it). The forms without
-// a TweenManager use Engine::Current().Tweens().
+// a TweenManager use the tweens of the engine whose scene holds the widget.
 Tween& FadeTo(TweenManager& tweens, ImageView& image, float alpha, float duration);
 Tween& FadeTo(TweenManager& tweens, Label& label, float alpha, float duration);
 Tween& FadeTo(TweenManager& tweens, AlphaGroup& group, float alpha, float duration);

@@ -10,6 +10,7 @@
 #include "play/GameController.h"
 #include "play/RewardSupport.h"
 #include "screens/AudioManager.h"
+#include "screens/SceneServices.h"
 #include "services/AdsController.h"
 
 namespace lp {
@@ -34,8 +35,6 @@ FreeGoldPanel& FreeGoldPanel::Attach(Node& holder) {
     if (FreeGoldPanel* existing = holder.GetComponent<FreeGoldPanel>()) {
         return *existing;
     }
-    // The ad rules start now, so that the video is known to be ready by the first press.
-    AdsController::Get();
     if (holder.Find("FreeGoldView") == nullptr) {
         Node& view = LayoutLibrary::Instance().InstantiateTemplate(TemplateName, holder);
         view.SetName("FreeGoldView");
@@ -98,11 +97,14 @@ void FreeGoldPanel::ShowFreeGoldPanel(int32_t goldnum, std::function<void()> clo
     WatchEvent = std::move(watchEvent);
     currentGoldNum = goldnum;
     if (reward::BoardExists()) {
-        reward::SetBoardInput(false);
+        reward::HoldBoardInput(BoardInputReason::Panel);
     }
-    GoldTitle->SetText(reward::LanguageText(&AllTextData::Video_Title));
-    VideoText->SetText(reward::LanguageText(&AllTextData::Video_ButtonText));
-    ReceiveText->SetText(reward::LanguageText(&AllTextData::Daily_GetGift));
+    GoldTitle->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Video_Title));
+    VideoText->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Video_ButtonText));
+    ReceiveText->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Daily_GetGift));
     if (Node* amount = GetNode().FindDeep("GoldAmount")) {
         if (auto* text = amount->GetComponent<Label>()) {
             text->SetText("+" + std::to_string(goldnum));
@@ -114,8 +116,8 @@ void FreeGoldPanel::ShowFreeGoldPanel(int32_t goldnum, std::function<void()> clo
 }
 
 void FreeGoldPanel::Credit() {
-    if (DataManager::instance != nullptr) {
-        DataManager::instance->AddCoinCount(currentGoldNum);
+    if (SceneServices::Of(GetNode()).Data != nullptr) {
+        SceneServices::Of(GetNode()).Data->AddCoinCount(currentGoldNum);
     }
     CloseButton->SetActive(false);
     VideoButton->GetNode().SetActive(false);
@@ -123,7 +125,7 @@ void FreeGoldPanel::Credit() {
 }
 
 void FreeGoldPanel::OnGoldVideoButtonClick() {
-    AdsController* ads = AdsController::Get();
+    AdsController* ads = SceneServices::Of(GetNode()).Ads;
     if (ads == nullptr) {
         LogWarning("free coins: no ad rules in this run; nothing shown");
         return;
@@ -147,7 +149,7 @@ void FreeGoldPanel::ReturnToBoard() {
     if (GameController::instance != nullptr) {
         GameController::instance->InitDropPartInfo();
     }
-    reward::SetBoardInput(true);
+    reward::ReleaseBoardInput(BoardInputReason::Panel);
 }
 
 void FreeGoldPanel::OnGoldReceiveButtonClick() {
@@ -173,7 +175,7 @@ void FreeGoldPanel::OnGoldReceiveButtonClick() {
 
 void FreeGoldPanel::OnGoldCloseButtonClick() {
     ReturnToBoard();
-    AudioManager::Get().PlayAudioEffect(AudioEffect::DialogOut);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogOut);
     if (CloseEvent) {
         CloseEvent();
     }

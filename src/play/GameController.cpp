@@ -8,6 +8,7 @@
 #include "data/DropKind.h"
 #include "data/LanguageManager.h"
 #include "platform/AlphaGroup.h"
+#include "platform/AnalyticsDispatch.h"
 #include "platform/Bind.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
@@ -17,11 +18,13 @@
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/UiTweens.h"
-#include "play/ColorManager.h"
 #include "play/LevelFinish.h"
+#include "play/NewThemeNotice.h"
+#include "play/RewardSupport.h"
 #include "screens/AudioManager.h"
+#include "screens/ColorManager.h"
 #include "screens/SceneServices.h"
-#include "services/AnalyticsDispatch.h"
+#include "screens/ThemeLook.h"
 
 namespace lp {
 
@@ -33,15 +36,15 @@ constexpr float BannerSlide = 720.0f;
 constexpr float BottomSlide = 250.0f;
 constexpr int32_t ExtraFullCoins = 25;
 
-const AllTextData* Texts() {
-    if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+const AllTextData* Texts(const SceneServices& services) {
+    if (services.Languages == nullptr || services.Languages->CountryData == nullptr) {
         return nullptr;
     }
-    return &LanguageManager::instance->CountryData->TextData;
+    return &services.Languages->CountryData->TextData;
 }
 
-std::string Text(std::string AllTextData::*member) {
-    const AllTextData* texts = Texts();
+std::string Text(const SceneServices& services, std::string AllTextData::*member) {
+    const AllTextData* texts = Texts(services);
     return texts == nullptr ? std::string() : texts->*member;
 }
 
@@ -49,8 +52,8 @@ size_t LetterCount(const std::string& word) {
     return ToUtf16(word).size();
 }
 
-TweenManager& Tweens() {
-    return Engine::Current().Tweens();
+TweenManager& Tweens(const Node& node) {
+    return node.GetEngine().Tweens();
 }
 
 void SetAlphaOf(Node& node, float alpha) {
@@ -68,7 +71,7 @@ Tween& FadeNode(Node& node, float alpha, float duration) {
     if (auto* image = node.GetComponent<ImageView>()) {
         return FadeTo(*image, alpha, duration);
     }
-    return Tweens().Hold(node, duration);
+    return Tweens(node).Hold(node, duration);
 }
 
 void SetTint(Node& node, Color color) {
@@ -90,7 +93,8 @@ GameController::~GameController() {
 }
 
 DataManager& GameController::Data() const {
-    DataManager* data = services.Data != nullptr ? services.Data : DataManager::instance;
+    DataManager* data =
+        services.Data != nullptr ? services.Data : SceneServices::Of(GetNode()).Data;
     if (data == nullptr) {
         throw std::logic_error("GameController: no DataManager");
     }
@@ -112,7 +116,7 @@ void GameController::LogEvent(std::string_view name, AnalyticsFields fields) {
     if (services.Analytics != nullptr) {
         services.Analytics->LogEvent(name, std::move(fields));
     } else {
-        SceneServices::Current().LogEvent(name, std::move(fields));
+        SceneServices::Of(GetNode()).LogEvent(name, std::move(fields));
     }
 }
 
@@ -122,16 +126,18 @@ void GameController::LogLevelEvent(std::string_view name) {
     LogEvent(name, std::move(fields));
 }
 
-void GameController::SetBoardInput(bool on) {
-    if (GridController::instance != nullptr) {
-        GridController::instance->isCanLink = on;
-    }
+void GameController::HoldBoardInput(BoardInputReason reason) {
+    reward::HoldBoardInput(reason);
+}
+
+void GameController::ReleaseBoardInput(BoardInputReason reason) {
+    reward::ReleaseBoardInput(reason);
 }
 
 void GameController::RefreshHead() {
     // The top bar comes with its own screen part; its refresh is the scene services' hook.
-    if (SceneServices::Current().InitHeadManager) {
-        SceneServices::Current().InitHeadManager(*this);
+    if (SceneServices::Of(GetNode()).InitHeadManager) {
+        SceneServices::Of(GetNode()).InitHeadManager(*this);
     }
 }
 
@@ -141,6 +147,7 @@ void GameController::Awake() {
     instance = this;
     SceneBase::Instance = this;
     BindElements();
+    RegisterTipDump();
 }
 
 void GameController::OnDestroy() {
@@ -198,6 +205,7 @@ void GameController::BindElements() {
     GoldPanel = &Bind(root, "GoldPanel");
     FinishPart = &Bind(root, "FinishPart");
     GiftPanel = &Bind(root, "GiftPanel");
+    BindBottomButtons();
     linkWordHome = LinkWordPart->localPosition;
     comboHome = ComboObject->localPosition;
     bottomHome = BottomPart->localPosition;
@@ -241,8 +249,8 @@ void GameController::Start() {
     if (GetNode().GetComponent<LevelFinish>() == nullptr) {
         ShowEnterGameAnimation();
     }
-    if (SceneServices::Current().ShowBanner) {
-        SceneServices::Current().ShowBanner();
+    if (SceneServices::Of(GetNode()).ShowBanner) {
+        SceneServices::Of(GetNode()).ShowBanner();
     }
 
     DataManager& data = Data();
@@ -263,19 +271,19 @@ void GameController::InitSceneShow() {
         button->color = system;
         button->color.a = alpha;
     }
-    // The background picture and its effect follow the theme, which comes with the themes;
-    // the layout's own background stays until then.
+    ApplyThemeBackground(*BackImage);
 }
 
 void GameController::InitLevelDateInfo() {
     DataManager& data = Data();
     LevelData = &data.GetCurrentLevelData();
-    LevelText->SetText(Text(&AllTextData::Game_Level) + " " + std::to_string(LevelData->LevelId));
+    LevelText->SetText(Text(SceneServices::Of(GetNode()), &AllTextData::Game_Level) + " " +
+                       std::to_string(LevelData->LevelId));
     LevelTitleText->SetText(LevelData->LevelInfo && LevelData->LevelInfo->LevelTitle
                                 ? *LevelData->LevelInfo->LevelTitle
                                 : std::string());
     LevelTitleText->GetNode().size = LevelTitleText->PreferredSize();
-    const std::string freeText = Text(&AllTextData::Guide_DropFree);
+    const std::string freeText = Text(SceneServices::Of(GetNode()), &AllTextData::Guide_DropFree);
     RefreshFree->SetText(freeText);
     MagicFree->SetText(freeText);
     BurshFree->SetText(freeText);
@@ -362,18 +370,26 @@ void GameController::ShowEnterGameAnimation() {
     if (Node* back = ReturnButton.Get()) {
         const Vec2 home = back->localPosition;
         back->localPosition = home - Vec2{100.0f, 0.0f};
-        Tweens().LocalMoveTo(*back, home, 0.3f);
+        Tweens(*back).LocalMoveTo(*back, home, 0.3f);
     }
     if (Node* theme = ThemeButton.Get()) {
         theme->scale = Vec2{0.0f, 0.0f};
-        Tweens().ScaleTo(*theme, 1.0f, 0.3f);
+        Tweens(*theme).ScaleTo(*theme, 1.0f, 0.3f);
     }
-    // The new-theme notice comes with the themes: no theme is ever announced as new yet.
+    Sprite icon;
+    if (ColorManager::Current().GetIsAddNewTheme(icon)) {
+        ShowNewThemeNotice(*this, icon, [] {
+            if (GameController::instance != nullptr) {
+                GameController::instance->PlayGameAnimation();
+            }
+        });
+        return;
+    }
     PlayGameAnimation();
 }
 
 void GameController::PlayGameAnimation() {
-    AudioManager::Get().PlayAudioEffect(AudioEffect::EnterGame);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::EnterGame);
     if (GridController::instance != nullptr) {
         GridController::instance->SetGridPosition();
     }
@@ -390,17 +406,17 @@ void GameController::PlayGameAnimation() {
     FadeNode(back, 1.0f, 0.3f);
     NodeRef titleRef(title);
     NodeRef backRef(back);
-    Tweens().ScaleTo(title, target, 0.36f).OnComplete([titleRef, backRef, target, home] {
+    Tweens(title).ScaleTo(title, target, 0.36f).OnComplete([titleRef, backRef, target, home] {
         Node* t = titleRef.Get();
         if (t == nullptr) {
             return;
         }
-        Tweens().ScaleTo(*t, target - 0.08f, 0.12f).OnComplete([titleRef, backRef, home] {
+        Tweens(*t).ScaleTo(*t, target - 0.08f, 0.12f).OnComplete([titleRef, backRef, home] {
             Node* b = backRef.Get();
             if (b == nullptr) {
                 return;
             }
-            Tweens()
+            Tweens(*b)
                 .ScaleTo(*b, Vec2{b->scale.x, 1.0f}, 0.3f)
                 .OnComplete([titleRef, backRef, home] {
                     Node* t2 = titleRef.Get();
@@ -408,8 +424,8 @@ void GameController::PlayGameAnimation() {
                     if (t2 == nullptr || b2 == nullptr) {
                         return;
                     }
-                    Tweens().ScaleTo(*t2, 1.0f, 0.5f);
-                    Tweens().LocalMoveTo(*t2, home, 0.5f);
+                    Tweens(*t2).ScaleTo(*t2, 1.0f, 0.5f);
+                    Tweens(*t2).LocalMoveTo(*t2, home, 0.5f);
                     FadeNode(*b2, 0.0f, 0.2f).OnComplete([backRef] {
                         if (Node* b3 = backRef.Get()) {
                             b3->SetActive(false);
@@ -421,26 +437,34 @@ void GameController::PlayGameAnimation() {
 }
 
 void GameController::BottomPartAnimation() {
-    Tweens().LocalMoveTo(*BottomPart, bottomHome, 0.2f).OnComplete([this] {
+    Tweens(*BottomPart).LocalMoveTo(*BottomPart, bottomHome, 0.2f).OnComplete([this] {
         if (!lastIsFinish && LevelData != nullptr && LevelData->HintWord) {
             BurshWord = *LevelData->HintWord;
             BurshWordText->SetText(BurshWord);
-            BurshWordPart->size.x = BurshWordText->PreferredSize().x + 120.0f;
+            SizeHintBar();
             LevelTitleText->GetNode().SetActive(false);
             BurshWordPart->SetActive(true);
         }
         DataManager& data = Data();
         const int32_t level = data.GetCurrentLevel();
+        data.hasEnteredScreen = true;
         if (level > 0 && level % 15 == 0) {
-            if (data.GetIsRateGame(level) && OpenRatePanel) {
-                SetBoardInput(false);
-                OpenRatePanel();
+            // The entry is over; the rating panel, when it opens, holds the board in turn. The
+            // level's once-only flag is spent only when the prompt really shows.
+            if (OpenRatePanel && data.IsRateGameDue(level)) {
+                HoldBoardInput(BoardInputReason::Panel);
+                ReleaseBoardInput(BoardInputReason::Entry);
+                if (OpenRatePanel()) {
+                    data.GetIsRateGame(level);
+                } else {
+                    ReleaseBoardInput(BoardInputReason::Panel);
+                }
             } else {
-                SetBoardInput(true);
+                ReleaseBoardInput(BoardInputReason::Entry);
             }
             return;
         }
-        SetBoardInput(true);
+        ReleaseBoardInput(BoardInputReason::Entry);
         ShowEntryStep(level);
         data.isEnterGame = true;
     });
@@ -448,27 +472,8 @@ void GameController::BottomPartAnimation() {
 
 void GameController::ShowEntryStep(int32_t level) {
     DataManager& data = Data();
-    const auto raiseWord = [](const WordInfo& word) {
-        GridController* grid = GridController::instance;
-        if (grid == nullptr) {
-            return;
-        }
-        for (const LetterInfo& letter : word.Letters) {
-            const auto [x, y] = DataManager::GetLetterPosition(letter);
-            if (GridLetter* cell = grid->CellAt(Vec2{x, y})) {
-                cell->SetCanvsSortOrder(true);
-            }
-        }
-    };
     const auto wordStep = [&](std::string_view step, size_t wordIndex) {
-        if (!ShowGuideStep || LevelData == nullptr || wordIndex >= LevelData->WordsInfo.size()) {
-            isGuide = false;
-            return;
-        }
-        isGuide = true;
-        const WordInfo& word = LevelData->WordsInfo[wordIndex];
-        raiseWord(word);
-        ShowGuideStep(step, &word);
+        isGuide = StartWordStep(step, wordIndex);
     };
     const auto boosterStep = [&](DropKind kind, size_t button, Label* free, Label* count,
                                  std::string_view step) {
@@ -496,7 +501,7 @@ void GameController::ShowEntryStep(int32_t level) {
             }
             break;
         case 2: {
-            PreferenceStore* prefs = SceneServices::Current().Prefs;
+            PreferenceStore* prefs = SceneServices::Of(GetNode()).Prefs;
             if (ShowGuideStep && prefs != nullptr && prefs->GetInt("level2guideisshow", 0) == 0) {
                 prefs->SetInt("level2guideisshow", 1);
                 isGuide = true;
@@ -518,12 +523,13 @@ void GameController::ShowEntryStep(int32_t level) {
             boosterStep(DropKind::Magic, 3, MagicFree, MagicCount, "L7Magic");
             break;
         case 9: {
-            const bool shown = data.GetGameIsShowReward();
+            // The once-only flag is spent by the panel when it really shows.
+            const bool shown = data.HasShownReward();
             const bool taken = data.GetTodayIsRewarded();
-            if (!shown && !taken && SceneServices::Current().OpenDailyReward && PanelParent) {
-                SetBoardInput(false);
-                AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
-                SceneServices::Current().OpenDailyReward(*PanelParent.Get());
+            if (!shown && !taken && SceneServices::Of(GetNode()).OpenDailyReward && PanelParent) {
+                HoldBoardInput(BoardInputReason::Panel);
+                SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
+                SceneServices::Of(GetNode()).OpenDailyReward(*PanelParent.Get());
             }
             break;
         }
@@ -538,9 +544,9 @@ void GameController::ShowEntryStep(int32_t level) {
 void GameController::ThemeImageRotate() {
     Node& image = ThemeImage->GetNode();
     NodeRef ref(image);
-    Tweens().RotateTo(image, 180.0f, 0.1f).OnComplete([ref, this] {
+    Tweens(image).RotateTo(image, 180.0f, 0.1f).OnComplete([ref, this] {
         if (Node* node = ref.Get()) {
-            Tweens().RotateTo(*node, 360.0f, 0.1f).OnComplete([ref, this] {
+            Tweens(*node).RotateTo(*node, 360.0f, 0.1f).OnComplete([ref, this] {
                 if (ref.Get() != nullptr) {
                     ThemeImageRotate();
                 }
@@ -561,7 +567,7 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
     if (!letters || letters->empty()) {
         return;
     }
-    AudioManager::Get().PlayLetterEffect(static_cast<int>(letters->size()));
+    SceneServices::Of(GetNode()).Sound().PlayLetterEffect(static_cast<int>(letters->size()));
     std::string word;
     for (GridLetter* cell : *letters) {
         if (isStart) {
@@ -574,21 +580,13 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
         word += cell->Letter;
     }
     // A new trace may start while the bar still plays the last word's animation.
-    Tweens().KillTweens(*LinkWordPart);
+    Tweens(*LinkWordPart).KillTweens(*LinkWordPart);
     LinkWordPart->localPosition = linkWordHome;
     LinkWordPart->scale = Vec2{1.0f, 1.0f};
     SetBarWord(ToUpperUtf8(word));
     LinkWordPart->SetActive(true);
     SetAlphaOf(*LinkWordPart, 1.0f);
     lastLetters = letters;
-}
-
-bool GameController::CheckLinkWordFinish(const LinkLetterList& letters, LinkWordFlags& flags) {
-    std::string word;
-    for (const GridLetter* cell : letters) {
-        word += cell->Letter;
-    }
-    return CheckWordFinish(word, flags);
 }
 
 bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& flags) {
@@ -617,6 +615,7 @@ bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& fla
     const auto comboReset = [&] {
         if (LetterCount(word) >= 2) {
             ComboNum = -2;
+            data.SetCombomNum(ComboNum);
         }
     };
 
@@ -624,18 +623,19 @@ bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& fla
         ShowLinkPartRight();
         LogLevelEvent("level:word:right");
         ComboNum += 1;
-        flags.finishgame = data.AddFinalWord(word, ColorIndex, ComboNum, false);
+        const bool endsMagic = !MagicWord.empty() && MagicWord == upper;
+        const bool endsHint = BurshWordPart->ActiveSelf() && LevelData->HintWord &&
+                              *LevelData->HintWord == BurshWord && upper == BurshWord;
+        // The word, its colour, the combo and the boosters it ends are saved as one change.
+        flags.finishgame = data.BookFinalWord(word, ColorIndex, ComboNum, endsMagic, endsHint);
         UsedColorIndex.push_back(ColorIndex);
         flags.finishcombo = ShowComboPart();
-        if (!MagicWord.empty() && MagicWord == upper) {
+        if (endsMagic) {
             MagicWordnum = 0;
             MagicWord.clear();
-            data.ClearMagicLetterDrop();
         }
-        if (BurshWordPart->ActiveSelf() && LevelData->HintWord &&
-            *LevelData->HintWord == BurshWord && upper == BurshWord) {
+        if (endsHint) {
             BurshWord.clear();
-            data.UseHintWordDrop("");
             BurshWordPart->SetActive(false);
             LevelTitleText->GetNode().SetActive(true);
         }
@@ -648,15 +648,15 @@ bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& fla
         return false;
     }
     bool isFinished = false;
-    if (data.IsExtraWord(word, isFinished)) {
+    bool isFull = false;
+    // A new bonus word and the meter it may fill (with its coins) are saved as one change.
+    if (data.BookExtraWord(word, ExtraFullCoins, isFinished, isFull)) {
         ShowLinkPartRight();
         flags.isExtra = true;
-        if (data.GetExtraCount() < data.ExtraFullCount) {
+        if (!isFull) {
             return false;
         }
         flags.isExtraFull = true;
-        data.ClearExtraCount();
-        data.AddCoinCount(ExtraFullCoins);
         AnalyticsFields fields;
         fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
         fields.Set("amount", int64_t{ExtraFullCoins});
@@ -733,14 +733,14 @@ Color GameController::GetWordColor(int32_t index) const {
 
 void GameController::ShowLinkPartRight() {
     Node& bar = *LinkWordPart;
-    Tweens().KillTweens(bar);
+    Tweens(bar).KillTweens(bar);
     NodeRef ref(bar);
-    Tweens().ScaleTo(bar, 1.2f, 0.15f).OnComplete([ref] {
+    Tweens(bar).ScaleTo(bar, 1.2f, 0.15f).OnComplete([ref] {
         Node* node = ref.Get();
         if (node == nullptr) {
             return;
         }
-        Tweens().ScaleTo(*node, 1.0f, 0.15f);
+        Tweens(*node).ScaleTo(*node, 1.0f, 0.15f);
         FadeNode(*node, 0.0f, 0.2f).OnComplete([ref] {
             if (Node* done = ref.Get()) {
                 done->SetActive(false);
@@ -751,15 +751,15 @@ void GameController::ShowLinkPartRight() {
 
 void GameController::ShowLinkPartWrong() {
     Node& bar = *LinkWordPart;
-    Tweens().KillTweens(bar);
+    Tweens(bar).KillTweens(bar);
     bar.localPosition = linkWordHome;
     const Vec2 home = linkWordHome;
     NodeRef ref(bar);
-    Tweens().LocalMoveTo(bar, home + Vec2{10.0f, 0.0f}, 0.05f).OnComplete([ref, home] {
+    Tweens(bar).LocalMoveTo(bar, home + Vec2{10.0f, 0.0f}, 0.05f).OnComplete([ref, home] {
         if (Node* a = ref.Get()) {
-            Tweens().LocalMoveTo(*a, home - Vec2{10.0f, 0.0f}, 0.1f).OnComplete([ref, home] {
+            Tweens(*a).LocalMoveTo(*a, home - Vec2{10.0f, 0.0f}, 0.1f).OnComplete([ref, home] {
                 if (Node* b = ref.Get()) {
-                    Tweens().LocalMoveTo(*b, home, 0.05f).OnComplete([ref] {
+                    Tweens(*b).LocalMoveTo(*b, home, 0.05f).OnComplete([ref] {
                         if (Node* c = ref.Get()) {
                             c->SetActive(false);
                         }
@@ -784,7 +784,7 @@ bool GameController::ShowComboPart() {
     std::string info;
     const Color color = ColorManager::Current().GetCombomColor(ComboNum, info);
     Node& banner = *ComboObject;
-    Tweens().KillTweens(banner);
+    Tweens(banner).KillTweens(banner);
     SetTint(banner, color);
     SetAlphaOf(banner, 1.0f);
     ComboText->SetText(ToUpperUtf8(info));
@@ -792,12 +792,12 @@ bool GameController::ShowComboPart() {
     banner.SetActive(true);
     NodeRef ref(banner);
     const Vec2 home = comboHome;
-    Tweens().LocalMoveTo(banner, home, 0.3f).OnComplete([ref, home, this] {
+    Tweens(banner).LocalMoveTo(banner, home, 0.3f).OnComplete([ref, home, this] {
         Node* a = ref.Get();
         if (a == nullptr) {
             return;
         }
-        Tweens().ScaleTo(*a, Vec2{a->scale.x, 1.0f}, 0.5f).OnComplete([ref, home, this] {
+        Tweens(*a).ScaleTo(*a, Vec2{a->scale.x, 1.0f}, 0.5f).OnComplete([ref, home, this] {
             Node* b = ref.Get();
             if (b == nullptr) {
                 return;
@@ -825,9 +825,9 @@ void GameController::ExtraFinishedAnimation() {
         return;
     }
     NodeRef ref(meter);
-    Tweens().ScaleTo(*meter, 1.1f, 0.12f).OnComplete([ref] {
+    Tweens(*meter).ScaleTo(*meter, 1.1f, 0.12f).OnComplete([ref] {
         if (Node* node = ref.Get()) {
-            Tweens().ScaleTo(*node, 1.0f, 0.12f);
+            Tweens(*node).ScaleTo(*node, 1.0f, 0.12f);
         }
     });
 }
@@ -839,9 +839,9 @@ void GameController::ExtraButtonMove() {
     }
     const Vec2 home = meter->localPosition;
     NodeRef ref(meter);
-    Tweens().LocalMoveTo(*meter, home + Vec2{0.0f, 20.0f}, 0.03f).OnComplete([ref, home] {
+    Tweens(*meter).LocalMoveTo(*meter, home + Vec2{0.0f, 20.0f}, 0.03f).OnComplete([ref, home] {
         if (Node* node = ref.Get()) {
-            Tweens().LocalMoveTo(*node, home, 0.03f);
+            Tweens(*node).LocalMoveTo(*node, home, 0.03f);
         }
     });
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "board/BoardHost.h"
+#include "board/BoardInput.h"
 #include "board/GridLetter.h"
+#include "data/DropKind.h"
 #include "data/LevelRecords.h"
 #include "platform/Analytics.h"
 #include "platform/Geometry.h"
@@ -26,8 +28,8 @@ class RandomSource;
 // What the level screen's controller works with besides the layout. Every pointer must outlive
 // the controller.
 struct GameServices {
-    DataManager* Data = nullptr;             // null: DataManager::instance
-    AnalyticsDispatch* Analytics = nullptr;  // null: SceneServices::Current().Analytics
+    DataManager* Data = nullptr;             // null: SceneServices::Of(GetNode()).Data
+    AnalyticsDispatch* Analytics = nullptr;  // null: SceneServices::Of(GetNode()).Analytics
     RandomSource* Random = nullptr;          // null: a clock-seeded source of its own
 };
 
@@ -48,7 +50,7 @@ public:
     void OnDestroy() override;
 
     // --- Setup and entry ---
-    void InitSceneShow();
+    void InitSceneShow() override;
     void InitLevelDateInfo();
     void InitDropPartInfo();
     void InitExtraInfo();
@@ -62,8 +64,8 @@ public:
     // The trace's list object is kept (not copied) as lastLetters: cells already in it when the
     // trace is shown again do not pulse.
     void ShowLinkWord(const SharedLinkLetters& letters, bool isStart);
-    bool CheckLinkWordFinish(const LinkLetterList& letters, LinkWordFlags& flags);
-    // The same judgement on the word put together from the cells' letters.
+    // Judges a released trace's word (the board spells it once, TracedWord): records a new level
+    // word, logs it and books it; answers whether it is a new level word, the rest in flags.
     bool CheckWordFinish(const std::string& word, LinkWordFlags& flags);
     void RefreshLinkColor();
     Color GetLinkColor(int32_t index) const;
@@ -80,12 +82,31 @@ public:
     void ExtraButtonMove();
 
     // The tutorial's steps ("L1W1", "L1W2", "L1W3", "L2", "L4W1", "L5Refresh", "L7Magic",
-    // "L10Brush", "Extra"), with the placed word the step is about when it has one. Until a
-    // tutorial is attached the steps are skipped: isGuide stays false and the once-only
-    // first-use flags are not spent.
+    // "L10Brush", "Extra"), with the placed word the step is about when it has one (the program
+    // attaches the GuideController). Without a tutorial the steps are skipped: isGuide stays
+    // false and the once-only first-use flags are not spent.
     std::function<void(std::string_view step, const WordInfo* word)> ShowGuideStep;
-    // Opens the rating panel (comes with the settings and rating panels).
-    std::function<void()> OpenRatePanel;
+    // The tutorial's follow-up after a found word (GameControllerGuide.cpp): on level 1 the
+    // next step starts when one or two words are found, on level 4 the step ends with its word.
+    void GuideFollowUp();
+    // Opens the rating panel; false when it could not be shown (the level's once-only rating
+    // flag is then kept for a later visit).
+    std::function<bool()> OpenRatePanel;
+
+    // --- Booster panel and the screen's other buttons (GameControllerBoosters.cpp) ---
+    // Each booster and the free-coin and bonus-word buttons are ignored while board input is
+    // off; the return button works once per screen, whatever runs.
+    void OnRefredhButtonClick();
+    void OnMagicButtonClick();
+    void OnBrushButtonClick();
+    void OnVideoButtonClick();
+    void OnExtraButtonClick();
+    void OnReturnButtonClick();
+    // The hint bar uncovers BurshWord with its brush, then gives board input back.
+    void ShowBurshWordPart();
+    // Hides the tutorial's own parts when a booster press releases its step (filled by the
+    // tutorial; the release itself spends no once-only flag).
+    std::function<void()> HideGuideStep;
 
     // The level end (LevelFinish on this screen's root): books the level, shows the level-end
     // view and leaves to the next level.
@@ -149,25 +170,45 @@ public:
     Node* FinishPart = nullptr;
     Node* GiftPanel = nullptr;
 
+    // The run's random source (the level end draws from it too).
+    RandomSource& Random();
+
 protected:
     bool HasOwnSteps() const override { return true; }
 
 private:
     void BindElements();
     DataManager& Data() const;
-    RandomSource& Random();
     void LogLevelEvent(std::string_view name);
     void LogEvent(std::string_view name, AnalyticsFields fields);
     void SetBarWord(const std::string& upperWord);
-    void SetBoardInput(bool on);
+    void HoldBoardInput(BoardInputReason reason);
+    void ReleaseBoardInput(BoardInputReason reason);
     void ShowEntryStep(int32_t level);
+    // Tutorial (GameControllerGuide.cpp): the placed word a tracing step is about (the one at
+    // index, or the first unfound one when that is found already; null when none is left), and
+    // the highlight of its cells.
+    const WordInfo* GuideWord(size_t index) const;
+    void RaiseGuideWord(const WordInfo& word);
+    void ClearGuideCells();
+    bool StartWordStep(std::string_view step, size_t index);
     void RefreshHead();
+    // Booster panel (GameControllerBoosters.cpp).
+    void BindBottomButtons();
+    bool BoardInputOn() const;
+    void ReleaseGuide(size_t button);
+    void LackOfDrop(DropKind kind);
+    void LogDropCost(DropKind kind, std::string_view reason);
+    void SizeHintBar();
+    void PlayMagicFlight(Vec2 cell, bool completes, bool finished, bool hintCleared);
+    void CompleteMagicWord(bool finished, bool hintCleared);
 
     GameServices services;
     std::unique_ptr<RandomSource> ownRandom;
     Vec2 linkWordHome;
     Vec2 comboHome;
     Vec2 bottomHome;
+    Vec2 brushIconHome;
     bool bound = false;
 };
 

@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "board/GuideController.h"
 #include "data/DataManager.h"
 #include "platform/ImageView.h"
 #include "platform/Node.h"
 #include "play/GameController.h"
 #include "screens/AudioManager.h"
+#include "screens/SceneServices.h"
 
 namespace lp {
 
@@ -14,7 +16,7 @@ GameSceneBoardHost::GameSceneBoardHost(GameController& gameValue, DataManager* d
     : game(gameValue), data(dataValue) {}
 
 DataManager& GameSceneBoardHost::Data() const {
-    DataManager* manager = data != nullptr ? data : DataManager::instance;
+    DataManager* manager = data != nullptr ? data : SceneServices::Of(GetNode()).Data;
     if (manager == nullptr) {
         throw std::logic_error("level screen: no DataManager");
     }
@@ -53,13 +55,8 @@ void GameSceneBoardHost::ShowLinkWord(const SharedLinkLetters& letters, bool isS
     game.ShowLinkWord(letters, isStart);
 }
 
-bool GameSceneBoardHost::CheckLinkWordFinish(const SharedLinkLetters& letters,
-                                             LinkWordFlags& flags) {
-    if (!letters) {
-        flags = LinkWordFlags{};
-        return false;
-    }
-    return game.CheckLinkWordFinish(*letters, flags);
+bool GameSceneBoardHost::CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) {
+    return game.CheckWordFinish(trace.Word, flags);
 }
 
 void GameSceneBoardHost::RefreshLinkColor() {
@@ -94,8 +91,22 @@ std::optional<Vec2> GameSceneBoardHost::ExtraLetterTarget() const {
     return game.ExtraImage->GetNode().WorldPosition();
 }
 
+Node* GameSceneBoardHost::ExtraLetterMeter() const {
+    return game.ExtraImage != nullptr ? &game.ExtraImage->GetNode() : nullptr;
+}
+
 void GameSceneBoardHost::ExtraLetterArrived() {
     game.ExtraButtonMove();
+}
+
+void GameSceneBoardHost::SetHandIsShow(bool show) {
+    if (guide != nullptr) {
+        guide->SetHandIsShow(show);
+    }
+}
+
+void GameSceneBoardHost::GuideFollowUp() {
+    game.GuideFollowUp();
 }
 
 void GameSceneBoardHost::PlaySound(BoardSound sound) {
@@ -117,7 +128,7 @@ void GameSceneBoardHost::PlaySound(BoardSound sound) {
             effect = AudioEffect::ExtraRepeat;
             break;
     }
-    AudioManager::Get().PlayAudioEffect(effect);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(effect);
 }
 
 }  // namespace lp

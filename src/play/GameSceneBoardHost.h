@@ -10,6 +10,7 @@ namespace lp {
 
 class DataManager;
 class GameController;
+class GuideController;
 
 // Connects the board and the tracing controller to the rest of the level screen: the level in
 // progress through the state store, colours and word judging through GameController, sounds
@@ -27,7 +28,7 @@ public:
     Color WordColor(int colorIndex) const override;
     bool IsGuide() const override;
     void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) override;
-    bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) override;
+    bool CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) override;
     void RefreshLinkColor() override;
     void PlayExtraValueAnimation(bool isExtraFull) override;
     void FinishGameEvent() override;
@@ -35,9 +36,17 @@ public:
     void BottomPartAnimation() override;
     void SetMagicWord(int magicWordnum, const std::string& magicWord) override;
     std::optional<Vec2> ExtraLetterTarget() const override;
+    Node* ExtraLetterMeter() const override;
     void ExtraLetterArrived() override;
 
+    // The tutorial's hand pointer and its follow-up after a found word.
+    void SetHandIsShow(bool show) override;
+    void GuideFollowUp() override;
+
     void PlaySound(BoardSound sound) override;
+
+    // The level screen's tutorial (set by the program; null: no hand pointer).
+    GuideController* guide = nullptr;
 
 private:
     DataManager& Data() const;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/AppContext.h"
 #include "board/GridController.h"
 #include "board/GridLetter.h"
 #include "data/DataManager.h"
@@ -33,14 +32,13 @@ namespace lp {
 
 namespace {
 
-constexpr const char* EffectTemplate = "LevelFinish/EffectView";
 // The spark paths are given in the engine's world units of the original design: one such unit
 // is a hundred canvas units.
 constexpr float WorldUnit = 100.0f;
 constexpr int32_t BrillianceWideFrom = 1000;
 
-TweenManager& Tweens() {
-    return Engine::Current().Tweens();
+TweenManager& Tweens(const Node& node) {
+    return node.GetEngine().Tweens();
 }
 
 AlphaGroup& EnsureAlphaGroup(Node& node) {
@@ -71,7 +69,7 @@ void ScaleSteps(Node& node, std::vector<std::pair<float, float>> steps,
     const auto [to, seconds] = steps.front();
     steps.erase(steps.begin());
     const NodeRef ref(node);
-    Tweens()
+    Tweens(node)
         .ScaleTo(node, to, seconds)
         .SetEase(ease)
         .OnComplete([ref, steps = std::move(steps), done = std::move(done)]() mutable {
@@ -83,7 +81,7 @@ void ScaleSteps(Node& node, std::vector<std::pair<float, float>> steps,
 
 // A timed hold on node, then action.
 void After(Node& node, float seconds, std::function<void()> action) {
-    Tweens().Hold(node, seconds).OnComplete(std::move(action));
+    Tweens(node).Hold(node, seconds).OnComplete(std::move(action));
 }
 
 }  // namespace
@@ -116,6 +114,15 @@ std::string LevelButtonText(std::string_view levelWord, int32_t level) {
     return std::string(levelWord) + " " + std::to_string(level);
 }
 
+std::string LevelFinish::NextLevelText() const {
+    if (game.levelisOver) {
+        return reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Finish_Chapter);
+    }
+    return LevelButtonText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_Level),
+        game.levelnum + 1);
+}
+
 // --- Set-up ---
 
 LevelFinish& LevelFinish::Attach(GameController& game) {
@@ -123,8 +130,6 @@ LevelFinish& LevelFinish::Attach(GameController& game) {
     if (LevelFinish* existing = root.GetComponent<LevelFinish>()) {
         return *existing;
     }
-    // The ad rules start now, so that the video is known to be ready by the first press.
-    AdsController::Get();
     LayoutLibrary& layouts = LayoutLibrary::Instance();
     if (game.FinishPart->Find("FinishView") == nullptr) {
         layouts.InstantiateTemplate(FinishTemplate, *game.FinishPart).SetName("FinishView");
@@ -204,31 +209,26 @@ void LevelFinish::WireButtons() {
 }
 
 RandomSource& LevelFinish::Random() {
-    if (AppContext::instance != nullptr) {
-        return AppContext::instance->random;
-    }
-    static SeededRandom fallback(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return fallback;
+    return game.Random();
 }
 
 void LevelFinish::LogSettlement(std::string_view name) {
     AnalyticsFields fields;
-    fields.Set("levelId",
-               int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel()
-                                                        : game.levelnum});
-    SceneServices::Current().LogEvent(name, std::move(fields));
+    fields.Set("levelId", int64_t{SceneServices::Of(GetNode()).Data != nullptr
+                                      ? SceneServices::Of(GetNode()).Data->GetCurrentLevel()
+                                      : game.levelnum});
+    SceneServices::Of(GetNode()).LogEvent(name, std::move(fields));
 }
 
 void LevelFinish::LogCoinGain(int32_t amount, std::string_view reason) {
     AnalyticsFields fields;
     fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
     fields.Set("amount", int64_t{amount});
-    fields.Set(
-        "remain",
-        int64_t{DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0});
+    fields.Set("remain", int64_t{SceneServices::Of(GetNode()).Data != nullptr
+                                     ? SceneServices::Of(GetNode()).Data->GetCoinCount()
+                                     : 0});
     fields.Set("reason", std::string(reason));
-    SceneServices::Current().LogEvent(
+    SceneServices::Of(GetNode()).LogEvent(
         "asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)), std::move(fields));
 }
 
@@ -236,7 +236,7 @@ void LevelFinish::LogCoinGain(int32_t amount, std::string_view reason) {
 
 void LevelFinish::FinishGameEvent() {
     BindElements();
-    if (DataManager::instance == nullptr) {
+    if (SceneServices::Of(GetNode()).Data == nullptr) {
         LogError("level end: no game state store");
         return;
     }
@@ -247,19 +247,18 @@ void LevelFinish::FinishGameEvent() {
         return;
     }
     finished = true;
-    DataManager& data = *DataManager::instance;
+    DataManager& data = *SceneServices::Of(GetNode()).Data;
     game.cilcknext = false;
-    reward::SetBoardInput(false);
-
-    data.ClearExtraWord();
+    reward::HoldBoardInput(BoardInputReason::LevelEnd);
 
     GiftSlider->SetRange(0.0f, static_cast<float>(GiftMeter::Levels));
     game.levelnum = data.GetCurrentLevel();
 
     // The logo at its own size.
-    if (LanguageManager::instance != nullptr && LanguageManager::instance->CountryData != nullptr) {
+    if (SceneServices::Of(GetNode()).Languages != nullptr &&
+        SceneServices::Of(GetNode()).Languages->CountryData != nullptr) {
         std::string error;
-        const auto& file = LanguageManager::instance->CountryData->LOGOImage;
+        const auto& file = SceneServices::Of(GetNode()).Languages->CountryData->LOGOImage;
         if (const Image* image = ImageLibrary::Instance().Load(file.string(), error)) {
             Sprite sprite;
             sprite.image = image;
@@ -269,17 +268,17 @@ void LevelFinish::FinishGameEvent() {
             LogWarning("level end: logo not shown: " + error);
         }
     }
-    NextText->SetText(
-        LevelButtonText(reward::LanguageText(&AllTextData::Game_Level), game.levelnum + 1));
     reward::TintWithSystemColor(NextButton);
-    SliderTitle->SetText(reward::LanguageText(&AllTextData::Game_Reward));
+    SliderTitle->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_Reward));
 
     const int32_t s0 = GiftMeter::Start(game.levelnum);
     meterTenths = s0 * 10;
     GiftSlider->SetValueWithoutNotify(static_cast<float>(s0));
     SliderText->SetText(GiftMeter::Label(s0));
 
-    const std::string brillianceWord = reward::LanguageText(&AllTextData::Game_BRILLIANCE);
+    const std::string brillianceWord =
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_BRILLIANCE);
     WordText->SetText(BrillianceText(data.GetBrillianceCount(), brillianceWord));
 
     // The finished level's words, kept for the collapse: the next level replaces the record.
@@ -293,11 +292,12 @@ void LevelFinish::FinishGameEvent() {
         }
         finishedWords.push_back(std::move(cells));
     }
-    data.AddBrillianceCount(static_cast<int32_t>(level.WordsInfo.size()));
-
-    bool isOver = false;
-    data.RefreshLevelInfo(isOver);
-    game.levelisOver = isOver;
+    // Every result of the level (extra words forgotten, brilliance, the fifth-level gift, the
+    // next level) is booked in one change; the view below only shows it.
+    booking = data.BookLevelEnd();
+    game.levelisOver = booking.IsOver;
+    // The next level's number, or after the last level the finished text (never "Level 201").
+    NextText->SetText(NextLevelText());
     // The board and the controller still point at the record, now the next level's.
     game.LevelData = &data.GetCurrentLevelData();
 
@@ -311,23 +311,23 @@ void LevelFinish::FinishGameEvent() {
     fields.Set("1003", int64_t{data.GetDropCount(DropKind::Brush)});
     fields.Set("extraCount", int64_t{data.GetExtraCount()});
     fields.Set("levelId", int64_t{data.GetCurrentLevel()});
-    SceneServices::Current().LogEvent("settlement:open", std::move(fields));
+    SceneServices::Of(GetNode()).LogEvent("settlement:open", std::move(fields));
 }
 
 void LevelFinish::PlayFinishAnimation() {
-    Tweens().ScaleTo(game.LevelText->GetNode(), 0.0f, 0.3f);
-    Tweens().ScaleTo(game.LevelTitleText->GetNode(), 0.0f, 0.3f);
+    Tweens(game.LevelText->GetNode()).ScaleTo(game.LevelText->GetNode(), 0.0f, 0.3f);
+    Tweens(game.LevelTitleText->GetNode()).ScaleTo(game.LevelTitleText->GetNode(), 0.0f, 0.3f);
     if (Node* setting = game.SettingButton.Get()) {
         EnsureAlphaGroup(*setting).SetAlpha(0.0f);
     }
     if (Node* back = game.ReturnButton.Get()) {
         const NodeRef ref(*back);
         const NodeRef settingRef = game.SettingButton;
-        Tweens()
+        Tweens(*back)
             .LocalMoveTo(*back, back->localPosition - Vec2{100.0f, 0.0f}, 0.3f)
             .OnComplete([ref, settingRef] {
                 if (Node* moved = ref.Get()) {
-                    Tweens().ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
+                    Tweens(*moved).ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
                         if (Node* setting = settingRef.Get()) {
                             FadeTo(EnsureAlphaGroup(*setting), 1.0f, 0.4f);
                         }
@@ -356,21 +356,27 @@ void LevelFinish::PlayFinishAnimation() {
     const float d = ShowGridAnimation();
     After(*WordObject, d, [this] {
         WordText->SetText(BrillianceText(
-            DataManager::instance != nullptr ? DataManager::instance->GetBrillianceCount() : 0,
-            reward::LanguageText(&AllTextData::Game_BRILLIANCE)));
-        Tweens().ScaleTo(*WordObject, 1.05f, 0.7f).SetEase(Ease::OutQuad).OnComplete([this] {
-            After(*WordObject, 0.6f, [this] {
-                ScaleSteps(*GiftPart, {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
-                    AudioManager::Get().PlayAudioEffect(AudioEffect::AddSlider);
-                    AddGiftSliderValue();
+            SceneServices::Of(GetNode()).Data != nullptr
+                ? SceneServices::Of(GetNode()).Data->GetBrillianceCount()
+                : 0,
+            reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_BRILLIANCE)));
+        Tweens(*WordObject)
+            .ScaleTo(*WordObject, 1.05f, 0.7f)
+            .SetEase(Ease::OutQuad)
+            .OnComplete([this] {
+                After(*WordObject, 0.6f, [this] {
+                    ScaleSteps(*GiftPart, {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
+                        SceneServices::Of(GetNode()).Sound().PlayAudioEffect(
+                            AudioEffect::AddSlider);
+                        AddGiftSliderValue();
+                    });
                 });
             });
-        });
     });
 }
 
 float LevelFinish::ShowGridAnimation() {
-    AudioManager::Get().PlayAudioEffect(AudioEffect::PassLevel);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::PassLevel);
     GridController* grid = GridController::instance;
     std::vector<NodeRef> copies;
     for (const std::vector<Vec2>& word : finishedWords) {
@@ -395,10 +401,10 @@ float LevelFinish::ShowGridAnimation() {
         for (GridLetter* cell : cells) {
             Node& node = cell->GetNode();
             node.SetParent(copy, true);
-            Tweens().LocalMoveTo(node, Vec2{0.0f, 0.0f}, 0.6f);
-            Tweens().ScaleTo(node, 0.3f, 0.6f);
+            Tweens(node).LocalMoveTo(node, Vec2{0.0f, 0.0f}, 0.6f);
+            Tweens(node).ScaleTo(node, 0.3f, 0.6f);
         }
-        Tweens().LocalMoveTo(copy, Vec2{copy.localPosition.x, 0.0f}, 0.6f);
+        Tweens(copy).LocalMoveTo(copy, Vec2{copy.localPosition.x, 0.0f}, 0.6f);
         copies.emplace_back(copy);
     }
 
@@ -440,11 +446,13 @@ void LevelFinish::FlySparks(std::vector<NodeRef> sparks) {
             side[k]->WorldPosition() + Vec2{random.RangeFloat(-0.05f, 0.05f) * WorldUnit, 0.0f};
         const float duration = random.RangeFloat(1.2f, 1.5f);
         const NodeRef self = ref;
-        Tweens().PathTo(*spark, {target, end}, duration, PathType::CatmullRom).OnComplete([self] {
-            if (Node* done = self.Get()) {
-                done->Destroy();
-            }
-        });
+        Tweens(*spark)
+            .PathTo(*spark, {target, end}, duration, PathType::CatmullRom)
+            .OnComplete([self] {
+                if (Node* done = self.Get()) {
+                    done->Destroy();
+                }
+            });
     }
 }
 
@@ -458,8 +466,8 @@ void LevelFinish::AddGiftSliderValue() {
     }
     meterTenths = std::min(meterTenths + 1, GiftMeter::Levels * 10);
     GiftSlider->SetValue(static_cast<float>(meterTenths) / 10.0f);
-    Engine::Current().GetScheduler().Invoke(GetNode(), "AddGiftSliderValue", SliderStepSeconds,
-                                            [this] { AddGiftSliderValue(); });
+    GetEngine().GetScheduler().Invoke(GetNode(), "AddGiftSliderValue", SliderStepSeconds,
+                                      [this] { AddGiftSliderValue(); });
 }
 
 void LevelFinish::SliderFull() {
@@ -471,9 +479,10 @@ void LevelFinish::SliderFull() {
         return;
     }
     SliderText->SetText(GiftMeter::Label(m));
-    const float effectScale = DataManager::instance != nullptr
-                                  ? static_cast<float>(DataManager::instance->GetEffectScaleValue())
-                                  : 1.0f;
+    const float effectScale =
+        SceneServices::Of(GetNode()).Data != nullptr
+            ? static_cast<float>(SceneServices::Of(GetNode()).Data->GetEffectScaleValue())
+            : 1.0f;
     NextEffect->scale = Vec2{effectScale, effectScale};
     NextEffect->SetActive(false);
     Node& next = NextButton->GetNode();
@@ -489,10 +498,10 @@ void LevelFinish::ShowNextButton() {
     }
     game.cilcknext = true;
     NextEffect->SetActive(true);
-    AudioManager::Get().PlayAudioEffect(AudioEffect::NextButton);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::NextButton);
     After(GameName->GetNode(), 0.2f, [this] {
         FadeTo(*GameName, 1.0f, 0.5f);
-        Tweens().LocalMoveTo(GameName->GetNode(), logoHome, 0.6f);
+        Tweens(GameName->GetNode()).LocalMoveTo(GameName->GetNode(), logoHome, 0.6f);
     });
 }
 
@@ -503,7 +512,7 @@ void LevelFinish::OnNextButtonClick() {
     game.cilcknext = false;
     leaving = true;
     game.WordGridPart->SetActive(false);
-    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
     LogSettlement("settlement:click:next");
     NextEffect->SetActive(false);
 
@@ -511,7 +520,7 @@ void LevelFinish::OnNextButtonClick() {
     const NodeRef setting = game.SettingButton;
     Node& next = NextButton->GetNode();
     const NodeRef nextRef(next);
-    Tweens().ScaleTo(next, 1.2f, 0.15f).OnComplete([nextRef, theme, setting] {
+    Tweens(next).ScaleTo(next, 1.2f, 0.15f).OnComplete([nextRef, theme, setting] {
         if (Node* t = theme.Get()) {
             t->SetActive(false);
         }
@@ -519,41 +528,40 @@ void LevelFinish::OnNextButtonClick() {
             s->SetActive(false);
         }
         if (Node* n = nextRef.Get()) {
-            Tweens().ScaleTo(*n, 0.0f, 0.3f);
+            Tweens(*n).ScaleTo(*n, 0.0f, 0.3f);
         }
     });
     ScaleSteps(*GiftPart, {{1.0f, 0.2f}, {0.0f, 0.3f}});
     ScaleSteps(*WordObject, {{1.05f, 0.25f}, {0.0f, 0.3f}});
     Node& logo = GameName->GetNode();
-    Tweens().ScaleTo(logo, 1.0f, 0.35f).OnComplete([this] {
+    Tweens(logo).ScaleTo(logo, 1.0f, 0.35f).OnComplete([this] {
         Node& name = GameName->GetNode();
-        Tweens().LocalMoveTo(name, name.localPosition + Vec2{0.0f, 80.0f}, 0.4f);
-        Tweens().ScaleTo(name, 0.0f, 0.3f).OnComplete([this] { LeaveLevel(true); });
+        Tweens(name).LocalMoveTo(name, name.localPosition + Vec2{0.0f, 80.0f}, 0.4f);
+        Tweens(name).ScaleTo(name, 0.0f, 0.3f).OnComplete([this] { LeaveLevel(true); });
     });
 }
 
 void LevelFinish::LeaveLevel(bool withInterstitial) {
     if (game.levelisOver) {
-        SceneServices::Current().Load("LoadScene");
+        SceneServices::Of(GetNode()).Load("LoadScene");
         return;
     }
     if (withInterstitial) {
-        if (AdsController* ads = AdsController::Get()) {
+        if (AdsController* ads = SceneServices::Of(GetNode()).Ads) {
             ads->ShowAdInterstitial(true);
         }
     }
-    SceneServices::Current().Load("GameScene");
+    SceneServices::Of(GetNode()).Load("GameScene");
 }
 
 // --- The gift panel ---
 
 void LevelFinish::ShowGiftPanel() {
-    DataManager* data = DataManager::instance;
+    // The gift was paid with the level's results: the panel shows the balance that holds it.
+    DataManager* data = SceneServices::Of(GetNode()).Data;
     GiftGoldText->SetText(std::to_string(data != nullptr ? data->GetCoinCount() : 0));
     CoinText->SetText("x" + std::to_string(GiftMeter::GiftCoins));
-    if (data != nullptr) {
-        data->AddCoinCount(GiftMeter::GiftCoins);
-    }
+    reward::RefreshTopBar();
 
     OpenGift->SetActive(false);
     VideoPart->SetActive(false);
@@ -561,10 +569,11 @@ void LevelFinish::ShowGiftPanel() {
     CloseGift->SetWorldPosition(GiftImage->WorldPosition());
     CloseGift->SetActive(true);
 
-    VideoText->SetText(reward::LanguageText(&AllTextData::Video_DoubleButton));
-    NoVideoText->SetText(reward::LanguageText(&AllTextData::Video_NoWatch));
-    GNextText->SetText(
-        LevelButtonText(reward::LanguageText(&AllTextData::Game_Level), game.levelnum + 1));
+    VideoText->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Video_DoubleButton));
+    NoVideoText->SetText(
+        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Video_NoWatch));
+    GNextText->SetText(NextLevelText());
     reward::TintWithSystemColor(VideoButton);
     reward::TintWithSystemColor(GNextButton);
     if (game.BackImage != nullptr) {
@@ -580,7 +589,7 @@ void LevelFinish::ShowGiftPanel() {
     NoVideoText->GetNode().scale = Vec2{0.0f, 0.0f};
     GiftPanel->SetActive(true);
 
-    Tweens().MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f).OnComplete([this] {
+    Tweens(*CloseGift).MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f).OnComplete([this] {
         if (leaving) {
             return;
         }
@@ -588,7 +597,7 @@ void LevelFinish::ShowGiftPanel() {
         CloseGift->SetActive(false);
         OpenGift->SetActive(true);
         VideoPart->SetActive(true);
-        AudioManager::Get().PlayAudioEffect(AudioEffect::BoxBome);
+        SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::BoxBome);
         After(*VideoPart, 0.4f, [this] {
             ScaleSteps(VideoButton->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
                 After(*VideoPart, 0.2f + 0.5f, [this] {
@@ -605,9 +614,9 @@ void LevelFinish::OnGiftVideoButtonClick() {
     if (leaving) {
         return;  // the screen is already on its way out
     }
-    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
     LogSettlement("settlement:click:video");
-    AdsController* ads = AdsController::Get();
+    AdsController* ads = SceneServices::Of(GetNode()).Ads;
     if (ads == nullptr) {
         LogWarning("level gift: no ad rules in this run; nothing shown");
         return;
@@ -619,10 +628,11 @@ void LevelFinish::OnGiftVideoButtonClick() {
             return;
         }
         finish->doubled = true;
-        reward::SetBoardInput(true);
+        // The video's end gives the board nothing back: the level end still holds it.
+        reward::ReleaseBoardInput(BoardInputReason::Panel);
         finish->CoinText->SetText("x" + std::to_string(2 * GiftMeter::GiftCoins));
-        if (DataManager::instance != nullptr) {
-            DataManager::instance->AddCoinCount(GiftMeter::GiftCoins);
+        if (DataManager* data = SceneServices::Of(finish->GetNode()).Data) {
+            data->AddCoinCount(GiftMeter::GiftCoins);
         }
         reward::RefreshTopBar();
         finish->NextPart->SetActive(true);
@@ -657,14 +667,14 @@ void LevelFinish::LeaveGiftPanel(bool afterVideo) {
         if (finish == nullptr) {
             return;
         }
-        Tweens().ScaleTo(*finish->VideoPart, 0.0f, 0.3f);
-        Tweens().ScaleTo(*finish->NextPart, 0.0f, 0.3f);
+        Tweens(*finish->VideoPart).ScaleTo(*finish->VideoPart, 0.0f, 0.3f);
+        Tweens(*finish->NextPart).ScaleTo(*finish->NextPart, 0.0f, 0.3f);
         After(*finish->OpenGift, 0.1f, [self, afterVideo] {
             LevelFinish* f = self.Get();
             if (f == nullptr) {
                 return;
             }
-            Tweens().ScaleTo(*f->OpenGift, 0.0f, 0.3f).OnComplete([self, afterVideo] {
+            Tweens(*f->OpenGift).ScaleTo(*f->OpenGift, 0.0f, 0.3f).OnComplete([self, afterVideo] {
                 if (LevelFinish* last = self.Get()) {
                     last->LeaveLevel(!afterVideo);
                 }

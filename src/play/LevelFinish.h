@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/DataManager.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "platform/Node.h"
@@ -20,8 +21,8 @@ class Slider;
 
 // The gift meter's arithmetic: five levels fill it; every fifth level pays the gift.
 struct GiftMeter {
-    static constexpr int32_t Levels = 5;
-    static constexpr int32_t GiftCoins = 50;
+    static constexpr int32_t Levels = DataManager::GiftLevels;
+    static constexpr int32_t GiftCoins = DataManager::GiftCoins;
     // The meter before the level just finished: (levelnum - 1) mod 5.
     static int32_t Start(int32_t levelnum);
     // Where it rises to: levelnum mod 5, or 5 on every fifth level.
@@ -50,6 +51,7 @@ class LevelFinish : public Component {
 public:
     static constexpr const char* FinishTemplate = "LevelFinish/FinishView";
     static constexpr const char* GiftTemplate = "LevelFinish/GiftView";
+    static constexpr const char* EffectTemplate = "LevelFinish/EffectView";
     // Seconds between two tenths of the gift meter.
     static constexpr float SliderStepSeconds = 0.08f;
     // What ShowGridAnimation returns: when the brilliance total is shown.
@@ -125,9 +127,12 @@ private:
     GameController& game;
     int32_t meterTenths = 0;
     bool bound = false;
-    bool finished = false;  // the results of this screen's level are booked
-    bool leaving = false;   // a leaving press was taken
-    bool doubled = false;   // the gift video paid its coins
+    bool finished = false;    // the results of this screen's level are booked
+    bool leaving = false;     // a leaving press was taken
+    bool doubled = false;     // the gift video paid its coins
+    LevelEndBooking booking;  // what the level end booked
+    // The leaving buttons' text: the next level's number, or the finished text after the last.
+    std::string NextLevelText() const;
     Vec2 logoHome;
     // Cell positions of the finished level's words, in order (the record is replaced by the
     // next level's while the collapse still needs them).

@@ -4,16 +4,17 @@
 #include "data/LanguageManager.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
-#include "play/ColorManager.h"
+#include "screens/ColorManager.h"
 #include "screens/HeadManager.h"
+#include "screens/SceneServices.h"
 
 namespace lp::reward {
 
-std::string LanguageText(std::string AllTextData::*member) {
-    if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+std::string LanguageText(const SceneServices& services, std::string AllTextData::*member) {
+    if (services.Languages == nullptr || services.Languages->CountryData == nullptr) {
         return {};
     }
-    return LanguageManager::instance->CountryData->TextData.*member;
+    return services.Languages->CountryData->TextData.*member;
 }
 
 void TintWithSystemColor(ImageView* button) {
@@ -29,9 +30,15 @@ bool BoardExists() {
     return GridController::instance != nullptr;
 }
 
-void SetBoardInput(bool on) {
+void HoldBoardInput(BoardInputReason reason) {
     if (GridController::instance != nullptr) {
-        GridController::instance->isCanLink = on;
+        GridController::instance->isCanLink.Hold(reason);
+    }
+}
+
+void ReleaseBoardInput(BoardInputReason reason) {
+    if (GridController::instance != nullptr) {
+        GridController::instance->isCanLink.Release(reason);
     }
 }
 

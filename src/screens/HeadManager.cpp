@@ -13,9 +13,9 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
-#include "play/CoinFlyObject.h"
-#include "play/ColorManager.h"
 #include "screens/AudioManager.h"
+#include "screens/CoinFlyObject.h"
+#include "screens/ColorManager.h"
 #include "screens/SceneServices.h"
 
 namespace lp {
@@ -27,8 +27,8 @@ constexpr const char* ThemeTipsKey = "skinbuttonisshowtips";
 // Above every panel of the screen: the coins fly in front of everything.
 constexpr int CoinFlySortingOrder = 2000;
 
-int64_t LevelNumber() {
-    return DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : 0;
+int64_t LevelNumber(const SceneServices& services) {
+    return services.Data != nullptr ? services.Data->GetCurrentLevel() : 0;
 }
 
 ImageView* FindButton(Node& root, std::string_view name, bool listen,
@@ -107,15 +107,16 @@ void HeadManager::InitHeadInfo(bool /*isinit*/) {
     Tint(ThemeButton, system);
     Tint(StoreButton, system);
     if (ThemeButton != nullptr && ThemeTips) {
-        const PreferenceStore* prefs = SceneServices::Current().Prefs;
+        const PreferenceStore* prefs = SceneServices::Of(GetNode()).Prefs;
         ThemeTips->SetActive(prefs != nullptr && prefs->GetInt(ThemeTipsKey, 0) == 1);
     }
     RefreshCoinDoveText();
 }
 
 void HeadManager::RefreshCoinDoveText() {
-    const int32_t coins =
-        DataManager::instance != nullptr ? DataManager::instance->GetCoinCount() : 0;
+    const int32_t coins = SceneServices::Of(GetNode()).Data != nullptr
+                              ? SceneServices::Of(GetNode()).Data->GetCoinCount()
+                              : 0;
     CoinText->SetText(std::to_string(coins));
 }
 
@@ -136,7 +137,8 @@ bool HeadManager::PassButtonGate(bool needsBoardInput) {
 }
 
 void HeadManager::LogBarEvent(const std::string& eventName) const {
-    SceneServices::Current().LogEvent(eventName, AnalyticsFields{{"levelId", LevelNumber()}});
+    SceneServices::Of(GetNode()).LogEvent(
+        eventName, AnalyticsFields{{"levelId", LevelNumber(SceneServices::Of(GetNode()))}});
 }
 
 void HeadManager::OpenPanel(const std::function<bool(Node&)>& open, const char* what) {
@@ -155,13 +157,13 @@ void HeadManager::OnThemeButtonClick() {
         return;
     }
     LogBarEvent("theme:click:open");
-    if (PreferenceStore* prefs = SceneServices::Current().Prefs) {
+    if (PreferenceStore* prefs = SceneServices::Of(GetNode()).Prefs) {
         prefs->SetInt(ThemeTipsKey, 0);
     }
     if (ThemeTips) {
         ThemeTips->SetActive(false);
     }
-    AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
     OpenPanel(screen.OpenThemePanel, "theme");
 }
 
@@ -174,7 +176,7 @@ void HeadManager::OnCoinButtonClick(bool isClicked) {
         LogBarEvent(levelEnd ? std::string("settlement:click:store")
                              : bussinessId + ":click:store");
     }
-    AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
     OpenPanel(screen.OpenStorePanel, "store");
 }
 
@@ -182,15 +184,15 @@ void HeadManager::OnSettingButtonClick() {
     if (!PassButtonGate(false)) {
         return;
     }
-    AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
     LogBarEvent(bussinessId + ":click:setting");
     OpenPanel(screen.OpenSettingPanel, "settings");
 }
 
 void HeadManager::OnReturnButtonClick() {
-    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
     LogBarEvent(bussinessId + ":click:back");
-    SceneServices::Current().Load(screen.ReturnScreen);
+    SceneServices::Of(GetNode()).Load(screen.ReturnScreen);
 }
 
 void HeadManager::ShowCoinFlyEffect(Vec2 pos, float time, std::function<void()> FlyEffect) {
@@ -215,14 +217,14 @@ void HeadManager::ShowCoinFlyEffect(Vec2 pos, float time, std::function<void()> 
         return;
     }
     flight->scale = Vec2{0.0f, 0.0f};
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     const NodeRef ref(*flight);
     tweens.ScaleTo(*flight, 1.0f, FlyGrowSeconds)
         .OnComplete([this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {
             if (!ref) {
                 return;
             }
-            Engine::Current()
+            GetEngine()
                 .Tweens()
                 .Hold(*ref, FlyHoldSeconds)
                 .OnComplete([this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {

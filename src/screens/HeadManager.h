@@ -60,7 +60,8 @@ public:
     Label* CoinText = nullptr;
     NodeRef CoinImage;
     NodeRef PanelParent;
-    std::string CoinFlyTemplate = "Rewards/CoinFlyObject";
+    static constexpr const char* DefaultCoinFlyTemplate = "Rewards/CoinFlyObject";
+    std::string CoinFlyTemplate = DefaultCoinFlyTemplate;
     // Prefix of the bar's analytics event names.
     std::string bussinessId = "header";
     HeadScreen screen;

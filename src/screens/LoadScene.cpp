@@ -1,5 +1,6 @@
 #include "screens/LoadScene.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,29 +13,29 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
-#include "platform/SpriteRegistry.h"
+#include "platform/Text.h"
 #include "screens/AudioManager.h"
-#include "screens/Look.h"
 #include "screens/SceneServices.h"
 #include "screens/ScreenMotion.h"
+#include "screens/ThemeLook.h"
 
 namespace lp {
 
 namespace {
 
-int32_t CurrentLevelNumber() {
-    return DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : 1;
+int32_t CurrentLevelNumber(const SceneServices& services) {
+    return services.Data != nullptr ? services.Data->GetCurrentLevel() : 1;
 }
 
-AnalyticsFields LevelFields() {
-    return AnalyticsFields{{"levelId", static_cast<int64_t>(CurrentLevelNumber())}};
+AnalyticsFields LevelFields(const SceneServices& services) {
+    return AnalyticsFields{{"levelId", static_cast<int64_t>(CurrentLevelNumber(services))}};
 }
 
-const AllTextData* Texts() {
-    if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+const AllTextData* Texts(const SceneServices& services) {
+    if (services.Languages == nullptr || services.Languages->CountryData == nullptr) {
         return nullptr;
     }
-    return &LanguageManager::instance->CountryData->TextData;
+    return &services.Languages->CountryData->TextData;
 }
 
 }  // namespace
@@ -66,46 +67,43 @@ void LoadScene::Awake() {
     GameBtnText = &Bind<Label>(root, "GameBtnText");
     TestPart = root.FindDeep("TestPart");
     Bind<Button>(root, "GameButton").AddListener([this] { OnStartButtonClick(); });
-    RegisterTipDump();
-    if (DataManager::instance == nullptr) {
-        if (SceneServices::Current().EnsureDataManager) {
-            SceneServices::Current().EnsureDataManager();
-        } else {
-            LogWarning("start screen: no DataManager and no way to create one");
-        }
+    if (SceneServices::Of(GetNode()).Data == nullptr) {
+        LogWarning("start screen: no DataManager");
     }
 }
 
 void LoadScene::Start() {
     Instance = this;
     isCanClick = false;
-    DataManager* data = DataManager::instance;
+    DataManager* data = SceneServices::Of(GetNode()).Data;
     if (data != nullptr) {
         data->InitGameInfo();
     }
     ShowLogo();
-    const AllTextData* texts = Texts();
+    const AllTextData* texts = Texts(SceneServices::Of(GetNode()));
     const int32_t brilliance = data != nullptr ? data->GetBrillianceCount() : 0;
     WordText->SetText(BrillianceText(brilliance, texts != nullptr ? texts->Game_BRILLIANCE : ""));
     GameBtnText->SetText((texts != nullptr ? texts->Game_Level : std::string()) + " " +
-                         std::to_string(CurrentLevelNumber()));
+                         std::to_string(CurrentLevelNumber(SceneServices::Of(GetNode()))));
+    ShowTileWord(texts != nullptr ? texts->Game_TileWord : std::string());
     InitSceneShow();
     ShowSceneAnimation();
-    const SceneServices& services = SceneServices::Current();
+    const SceneServices& services = SceneServices::Of(GetNode());
     if (services.ShowBanner) {
         services.ShowBanner();
     }
     if (TestPart) {
         TestPart->SetActive(false);
     }
-    services.LogEvent("login:open", LevelFields());
+    services.LogEvent("login:open", LevelFields(SceneServices::Of(GetNode())));
 }
 
 void LoadScene::ShowLogo() {
-    if (LanguageManager::instance == nullptr || LanguageManager::instance->CountryData == nullptr) {
+    if (SceneServices::Of(GetNode()).Languages == nullptr ||
+        SceneServices::Of(GetNode()).Languages->CountryData == nullptr) {
         return;
     }
-    const auto& file = LanguageManager::instance->CountryData->LOGOImage;
+    const auto& file = SceneServices::Of(GetNode()).Languages->CountryData->LOGOImage;
     std::string error;
     const Image* image = ImageLibrary::Instance().Load(file.string(), error);
     if (image == nullptr) {
@@ -118,32 +116,57 @@ void LoadScene::ShowLogo() {
     GameName->SetNativeSize();
 }
 
+void LoadScene::ShowTileWord(const std::string& word) {
+    Node* decor = GetNode().FindDeep("Decor");
+    if (decor == nullptr) {
+        return;
+    }
+    std::vector<Node*> tiles;
+    for (size_t i = 0; i < decor->ChildCount(); ++i) {
+        Node& child = decor->Child(i);
+        if (child.Name().starts_with("Tile") && child.GetComponentInChildren<Label>(true)) {
+            tiles.push_back(&child);
+        }
+    }
+    // One tile a letter, upper-cased in the language's own case rules, spread across the
+    // bottom of the screen; longer words get smaller tiles closer together.
+    const std::u16string letters = ToUpper(ToUtf16(word));
+    const size_t count = std::min(letters.size(), tiles.size());
+    const float step = count > 1 ? std::min(140.0f, 560.0f / static_cast<float>(count - 1)) : 0.0f;
+    const float tileScale = std::min(1.0f, step > 0.0f ? step / 120.0f : 1.0f);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        Node& tile = *tiles[i];
+        tile.SetActive(i < count);
+        if (i >= count) {
+            continue;
+        }
+        tile.localPosition.x =
+            (static_cast<float>(i) - static_cast<float>(count - 1) / 2.0f) * step;
+        tile.scale = Vec2{tileScale, tileScale};
+        tile.GetComponentInChildren<Label>(true)->SetText(ToUtf8(letters.substr(i, 1)));
+    }
+}
+
 bool LoadScene::IsLastLevel() const {
-    const DataManager* data = DataManager::instance;
+    const DataManager* data = SceneServices::Of(GetNode()).Data;
     if (data == nullptr) {
         return false;
     }
-    return data->GetCurrentLevel() >= static_cast<int32_t>(data->GetWordData().LevelGrids.size());
+    // Only a finished last level is refused: one left unfinished can still be played.
+    return data->IsLanguageFinished();
 }
 
 void LoadScene::InitSceneShow() {
-    const SceneServices& services = SceneServices::Current();
+    const SceneServices& services = SceneServices::Of(GetNode());
     if (services.InitHeadManager) {
         services.InitHeadManager(*this);
     }
-    // The theme's system colour and background come with the themes; until then the look's.
-    GameButton->color = Look::Accent;
-    if (const Sprite* back = SpriteRegistry::Instance().Find("LookBackground")) {
-        BackImage->SetSprite(*back);
-    }
-    Node& background = BackImage->GetNode();
-    for (size_t i = 0; i < background.ChildCount(); ++i) {
-        background.Child(i).SetActive(false);
-    }
+    TintWithThemeColor(GameButton);
+    ApplyThemeBackground(*BackImage);
 }
 
 void LoadScene::ShowSceneAnimation() {
-    DataManager* data = DataManager::instance;
+    DataManager* data = SceneServices::Of(GetNode()).Data;
     if (data != nullptr && !data->isEnterGame) {
         Node& setting = *SettingButton;
         const Vec2 place = setting.localPosition;
@@ -152,7 +175,7 @@ void LoadScene::ShowSceneAnimation() {
         ThemeButton->scale = Vec2{0.0f, 0.0f};
         PlayScaleSteps(*ThemeButton, {{1.0f, 0.3f}});
         if (IsLastLevel()) {
-            if (const AllTextData* texts = Texts()) {
+            if (const AllTextData* texts = Texts(SceneServices::Of(GetNode()))) {
                 ShowTips(texts->Game_LastLevel);
             }
         }
@@ -160,7 +183,7 @@ void LoadScene::ShowSceneAnimation() {
     Node& logo = GameName->GetNode();
     Node& button = GameButton->GetNode();
     logo.scale = WordPart->scale = button.scale = Vec2{0.0f, 0.0f};
-    AudioManager::Get().PlayAudioEffect(AudioEffect::EnterHome);
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::EnterHome);
     PlayScaleSteps(logo, {{1.1f, 0.3f}, {1.0f, 0.2f}});
     PlayScaleSteps(*WordPart, {{0.0f, 0.1f}, {1.1f, 0.3f}, {1.0f, 0.2f}});
     PlayScaleSteps(button, {{0.0f, 0.2f}, {1.1f, 0.3f}, {1.0f, 0.2f}}, [this] { EntranceEnd(); });
@@ -168,15 +191,21 @@ void LoadScene::ShowSceneAnimation() {
 
 void LoadScene::EntranceEnd() {
     isCanClick = true;
-    DataManager* data = DataManager::instance;
-    if (data == nullptr || data->GetCurrentLevel() < DailyRewardLevel) {
+    DataManager* data = SceneServices::Of(GetNode()).Data;
+    if (data == nullptr) {
         return;
     }
-    if (!data->GetTodayIsRewarded() && data->isEnterGame) {
-        data->GetGameIsShowReward();
-        const SceneServices& services = SceneServices::Current();
+    // The first start screen after launch never offers the daily reward.
+    const bool offerable = data->hasEnteredScreen;
+    data->hasEnteredScreen = true;
+    if (data->GetCurrentLevel() < DailyRewardLevel) {
+        return;
+    }
+    if (!data->GetTodayIsRewarded() && data->isEnterGame && offerable) {
+        // The panel spends the once-only "shown" flag when it really shows.
+        const SceneServices& services = SceneServices::Of(GetNode());
         if (services.OpenDailyReward) {
-            AudioManager::Get().PlayAudioEffect(AudioEffect::DialogIn);
+            SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
             services.OpenDailyReward(*PanelParent);
         } else {
             LogDebug("start screen: the daily reward panel is not part of this build yet");
@@ -189,10 +218,11 @@ void LoadScene::OnStartButtonClick() {
     if (!isCanClick) {
         return;
     }
-    AudioManager::Get().PlayAudioEffect(AudioEffect::Button);
-    SceneServices::Current().LogEvent("login:click:start", LevelFields());
+    SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
+    SceneServices::Of(GetNode()).LogEvent("login:click:start",
+                                          LevelFields(SceneServices::Of(GetNode())));
     if (IsLastLevel()) {
-        if (const AllTextData* texts = Texts()) {
+        if (const AllTextData* texts = Texts(SceneServices::Of(GetNode()))) {
             ShowTips(texts->Game_LastLevel);
         }
         return;
@@ -208,11 +238,11 @@ void LoadScene::OnStartButtonClick() {
     PlayScaleSteps(*ThemeButton, {{0.0f, 0.3f}});
     PlayScaleSteps(GameName->GetNode(), {{1.1f, 0.2f}, {0.0f, 0.3f}});
     PlayScaleSteps(*WordPart, {{1.0f, 0.1f}, {1.1f, 0.2f}, {0.0f, 0.3f}});
-    PlayScaleSteps(GameButton->GetNode(), {{1.0f, 0.2f}, {1.1f, 0.2f}, {0.0f, 0.3f}}, [] {
-        if (DataManager::instance != nullptr) {
-            DataManager::instance->isEnterGame = false;
+    PlayScaleSteps(GameButton->GetNode(), {{1.0f, 0.2f}, {1.1f, 0.2f}, {0.0f, 0.3f}}, [this] {
+        if (SceneServices::Of(GetNode()).Data != nullptr) {
+            SceneServices::Of(GetNode()).Data->isEnterGame = false;
         }
-        SceneServices::Current().Load("GameScene");
+        SceneServices::Of(GetNode()).Load("GameScene");
     });
 }
 

@@ -36,7 +36,7 @@ public:
 
     ~LoadScene() override;
 
-    void InitSceneShow();
+    void InitSceneShow() override;
     void ShowSceneAnimation();
     void OnStartButtonClick();
 
@@ -52,6 +52,8 @@ protected:
 private:
     void EntranceEnd();
     void ShowLogo();
+    // Spells the language's word for "word" on the decorative tiles ("Decor/Tile*/Letter").
+    void ShowTileWord(const std::string& word);
     bool IsLastLevel() const;
 };
 

@@ -133,6 +133,11 @@ void RegisterSprites(SpriteRegistry& sprites, ImageLibrary& images) {
     AddImageSprite(sprites, images, "LookPanel",
                    MakeRoundedRectImage(96, 96, 28.0f, Color{1.0f, 1.0f, 1.0f, 1.0f}, 1.5f),
                    Vec2{96.0f, 96.0f}, 32.0f);
+    // The board's backing: the panel shape with its faint alpha in the pixels, so it is drawn at
+    // full tint alpha (the software renderer's fast blend) instead of a tint alpha of 0.14.
+    AddImageSprite(sprites, images, "LookBoardBack",
+                   MakeRoundedRectImage(96, 96, 28.0f, Color{1.0f, 1.0f, 1.0f, 0.14f}, 1.5f),
+                   Vec2{96.0f, 96.0f}, 32.0f);
     AddImageSprite(sprites, images, "LookGlow",
                    MakeSoftCircleImage(128, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.9f),
                    Vec2{128.0f, 128.0f});

@@ -44,7 +44,7 @@ void PanelManager::BindPanel() {
 
 void PanelManager::ShowPanelEvent(std::function<void()> ShowEvent) {
     Node& panel = GetNode();
-    TweenManager& tweens = Engine::Current().Tweens();
+    TweenManager& tweens = GetEngine().Tweens();
     const int serial = ++openingSerial;
     opening = true;
 
@@ -77,7 +77,7 @@ void PanelManager::PlayPopStep(std::size_t step, int serial, std::function<void(
     if (!BackImage) {
         return;
     }
-    Engine::Current()
+    GetEngine()
         .Tweens()
         .ScaleTo(*BackImage, PopSteps[step].To, PopSteps[step].Seconds)
         .SetEase(Ease::InOutCubic)

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "app/AppContext.h"
-#include "app/DumpSources.h"
 #include "platform/Bind.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -19,8 +18,8 @@ namespace {
 
 constexpr const char* LeaveCountKey = "enablenum";
 
-std::chrono::system_clock::time_point WallNow() {
-    if (Engine* engine = Engine::CurrentOrNull()) {
+std::chrono::system_clock::time_point WallNow(const Node& node) {
+    if (Engine* engine = node.FindEngine()) {
         return engine->Wall().Now();
     }
     return std::chrono::system_clock::now();
@@ -72,13 +71,16 @@ void SceneBase::BindSceneBase(Node& root) {
     }
     TipsObject = tips;
     TipsText = &Bind<Label>(*tips, "TipsText");
+    // Every screen's tip is readable by the automation, the level screen's too.
+    RegisterTipDump();
 }
 
 void SceneBase::RegisterTipDump() {
-    if (AppContext::instance == nullptr) {
+    DumpSources* dump = SceneServices::Of(GetNode()).Dump;
+    if (dump == nullptr) {
         return;
     }
-    AppContext::instance->dump.Set(
+    dump->Set(
         "tip",
         [this]() -> Json {
             if (!IsTipShown()) {
@@ -93,7 +95,6 @@ void SceneBase::Awake() {
     if (!HasOwnSteps()) {
         Instance = this;
         BindSceneBase(GetNode());
-        RegisterTipDump();
     }
 }
 
@@ -101,7 +102,7 @@ void SceneBase::Start() {
     if (!HasOwnSteps()) {
         TipsEvent = nullptr;
         HideTips();
-        lasttime = WallNow();
+        lasttime = WallNow(GetNode());
         CheckIsLeave();
     }
 }
@@ -129,8 +130,7 @@ void SceneBase::ShowTips(std::string_view tips, std::function<void()> OverEvent)
     TipsObject->SetActive(true);
     TipsEvent = std::move(OverEvent);
     // Each tip schedules its own hide; a second tip does not move the first one's.
-    Engine::Current().GetScheduler().Invoke(GetNode(), "HideTips", TipsSeconds,
-                                            [this] { HideTips(); });
+    GetEngine().GetScheduler().Invoke(GetNode(), "HideTips", TipsSeconds, [this] { HideTips(); });
 }
 
 void SceneBase::HideTips() {
@@ -144,15 +144,12 @@ void SceneBase::HideTips() {
 }
 
 void SceneBase::CheckIsLeave() {
-    const auto now = WallNow();
+    const auto now = WallNow(GetNode());
     // The check re-arms itself on game time, so a running game reaches it a frame or so after
     // the period; only a longer gap on the wall clock means the game was away.
     if (now - lasttime > std::chrono::duration<double>(LeaveCheckSeconds + LeaveSlackSeconds)) {
-        SceneServices& services = SceneServices::Current();
+        const SceneServices& services = SceneServices::Of(GetNode());
         PreferenceStore* prefs = services.Prefs;
-        if (prefs == nullptr && AppContext::instance != nullptr) {
-            prefs = &AppContext::instance->prefs;
-        }
         if (prefs != nullptr) {
             const int64_t count = prefs->GetInt(LeaveCountKey, 1);
             if (count % 4 == 0 && services.RequestInterstitial) {
@@ -162,8 +159,8 @@ void SceneBase::CheckIsLeave() {
         }
     }
     lasttime = now;
-    Engine::Current().GetScheduler().Invoke(GetNode(), "CheckIsLeave", LeaveCheckSeconds,
-                                            [this] { CheckIsLeave(); });
+    GetEngine().GetScheduler().Invoke(GetNode(), "CheckIsLeave", LeaveCheckSeconds,
+                                      [this] { CheckIsLeave(); });
 }
 
 }  // namespace lp

@@ -56,7 +56,11 @@ public:
     // (the game was away), counts "enablenum" and asks for an interstitial on multiples of 4.
     void CheckIsLeave();
 
-    // Binds the common elements under root (throws LayoutError naming what is missing).
+    // Applies the current theme to the screen (the theme panel calls it when it closes).
+    virtual void InitSceneShow() {}
+
+    // Binds the common elements under root (throws LayoutError naming what is missing) and
+    // registers the tip's dump value.
     void BindSceneBase(Node& root);
 
     void Awake() override;

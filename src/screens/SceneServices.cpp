@@ -3,15 +3,26 @@
 #include <string>
 #include <utility>
 
+#include "platform/AnalyticsDispatch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "services/AnalyticsDispatch.h"
+#include "screens/AudioManager.h"
 
 namespace lp {
 
-SceneServices& SceneServices::Current() {
-    static SceneServices services;
-    return services;
+SceneServices* SceneServices::Find(const Node& node) {
+    Engine* engine = node.FindEngine();
+    return engine != nullptr ? engine->Find<SceneServices>() : nullptr;
+}
+
+const SceneServices& SceneServices::Of(const Node& node) {
+    static const SceneServices none;
+    const SceneServices* services = Find(node);
+    return services != nullptr ? *services : none;
+}
+
+AudioManager& SceneServices::Sound() const {
+    return Audio != nullptr ? *Audio : AudioManager::Get();
 }
 
 void SceneServices::LogEvent(std::string_view eventName, AnalyticsFields fields) const {
@@ -25,8 +36,8 @@ void SceneServices::LogEvent(std::string_view eventName, AnalyticsFields fields)
 void SceneServices::Load(std::string_view screen) const {
     if (LoadScreen) {
         LoadScreen(screen);
-    } else if (Engine* engine = Engine::CurrentOrNull()) {
-        engine->Screens().LoadScreen(std::string(screen));
+    } else {
+        LogDebug("screen load (no loader): " + std::string(screen));
     }
 }
 

@@ -20,9 +20,10 @@ void PlayFrom(NodeRef node, std::vector<ScaleStep> steps, size_t index,
         return;
     }
     const ScaleStep step = steps[index];
-    Engine::Current()
+    node->GetEngine()
         .Tweens()
         .ScaleTo(*node, step.To, step.Seconds)
+        .SetEase(step.Easing)
         .OnComplete([node, steps = std::move(steps), index, done = std::move(done)]() mutable {
             PlayFrom(node, std::move(steps), index + 1, std::move(done));
         });
@@ -35,7 +36,7 @@ void PlayScaleSteps(Node& node, std::vector<ScaleStep> steps, std::function<void
 }
 
 void PlayLocalMove(Node& node, Vec2 to, float seconds, std::function<void()> done) {
-    Tween& tween = Engine::Current().Tweens().LocalMoveTo(node, to, seconds);
+    Tween& tween = node.GetEngine().Tweens().LocalMoveTo(node, to, seconds);
     if (done) {
         tween.OnComplete(std::move(done));
     }

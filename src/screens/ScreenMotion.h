@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Easing.h"
 #include "platform/Geometry.h"
 
 namespace lp {
@@ -14,6 +15,7 @@ class Node;
 struct ScaleStep {
     float To;
     float Seconds;
+    Ease Easing = DefaultEase;
 };
 
 // Scale tweens one after the other (a step to the current scale is a hold), then done.

@@ -2,15 +2,10 @@
 
 #include <memory>
 
-#include "app/AppContext.h"
-#include "data/DataManager.h"
-#include "data/LanguageManager.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SimulatedAds.h"
-#include "screens/AudioManager.h"
-#include "screens/SceneBase.h"
 
 namespace lp {
 
@@ -42,37 +37,6 @@ AdsController::~AdsController() {
     if (instance == this) {
         instance = nullptr;
     }
-}
-
-AdsController* AdsController::Get() {
-    if (instance != nullptr || AppContext::instance == nullptr) {
-        return instance;
-    }
-    AppContext& app = *AppContext::instance;
-    AdsServices services;
-    services.Network = &app.ads;
-    if (LanguageManager::instance != nullptr && LanguageManager::instance->CountryData != nullptr) {
-        services.AppKey = LanguageManager::instance->CountryData->TextData.AdAppKey;
-    }
-    services.CurrentLevel = [] {
-        return DataManager::instance != nullptr ? DataManager::instance->GetCurrentLevel() : 0;
-    };
-    services.SetMusicVolume = [](float volume) { AudioManager::Get().SetMusicVolumeValue(volume); };
-    services.ShowTips = [](std::string_view text) {
-        if (SceneBase::Instance != nullptr) {
-            SceneBase::Instance->ShowTips(text);
-        }
-    };
-    services.NoVideoText = [] {
-        if (LanguageManager::instance == nullptr ||
-            LanguageManager::instance->CountryData == nullptr) {
-            return std::string();
-        }
-        return LanguageManager::instance->CountryData->TextData.Game_NoVideo;
-    };
-    Node& node = app.engine.PersistentRoot().CreateChild("AdsController");
-    node.AddComponent<AdsController>(std::move(services));
-    return instance;
 }
 
 bool AdsController::Usable() const {

@@ -52,10 +52,6 @@ public:
     AdsController(const AdsController&) = delete;
     AdsController& operator=(const AdsController&) = delete;
 
-    // The live controller; when there is none and the program runs, one is made on a run-long
-    // node from the program's ad network and the language's app key. Null in tests without one.
-    static AdsController* Get();
-
     // Initialises the rewarded-video and interstitial units, subscribes the callbacks and asks
     // for the first interstitial. Runs once (Awake does it).
     void InitAdSDK();

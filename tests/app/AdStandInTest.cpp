@@ -8,6 +8,7 @@
 #include "platform/Label.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SimulatedAds.h"
+#include "support/TempFolder.h"
 
 namespace lp {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // The window's ad stand-in, driven through the same pointer path as a player's clicks.
 class AdStandInTest : public test::RunnerTest {
 protected:
-    AdStandInTest() : network(dir.path, queue) {
+    AdStandInTest() : network(dir.Path(), queue) {
         network.Init("key", AdUnit::RewardedVideo);
         AdCallbacks callbacks;
         callbacks.OnRewardedVideoRewarded = [this](const std::string&) { ++rewards; };
@@ -32,7 +33,7 @@ protected:
         queue.Drain();
     }
 
-    test::TempDir dir;
+    test::TempFolder dir{"lpapp"};
     MainThreadQueue queue;
     SimulatedAdNetwork network;
     int rewards = 0;

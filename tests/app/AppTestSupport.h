@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/DumpSources.h"
 #include "app/ScriptRunner.h"
 #include "platform/Button.h"
+#include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
 #include "platform/UiInput.h"
@@ -69,22 +69,6 @@ protected:
     DumpSources sources;
     SimulatedAdNetwork* ads = nullptr;
     std::ostringstream out;
-};
-
-// A fresh directory, removed afterwards.
-struct TempDir {
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "lpapp-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
 };
 
 }  // namespace lp::test

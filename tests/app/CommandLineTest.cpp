@@ -26,6 +26,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.buildLanguage, CountryType::IOS);
     EXPECT_EQ(options.deviceLanguage, "Turkish");
     EXPECT_EQ(options.script, "-");
+    EXPECT_FALSE(options.credits);
+    EXPECT_TRUE(Parse({"--credits"}).options.credits);
 }
 
 TEST(CommandLine, NothingGivenLeavesDefaultsToResolve) {
@@ -77,7 +79,7 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"--headless", "--data-dir", "--content", "--seed",
-                               "--build-language", "--device-language", "--script"}) {
+                               "--build-language", "--device-language", "--script", "--credits"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

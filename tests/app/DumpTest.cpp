@@ -4,6 +4,7 @@
 #include "app/Dump.h"
 #include "platform/Label.h"
 #include "platform/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace lp {
 namespace {
@@ -17,20 +18,25 @@ TEST(Dump, HasTheContractKeysInOrderWithNullsForAbsentGameParts) {
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "gameTime", "isCanLink", "isGuide", "prefs",
-                                              "level", "nodes", "board", "tip"}));
+                                              "level", "nodes", "board", "tip", "theme", "boosters",
+                                              "hint", "guide", "rateStars", "access"}));
     EXPECT_EQ(dump["isCanLink"], false);
     EXPECT_EQ(dump["isGuide"], false);
     EXPECT_TRUE(dump["level"].is_null());
     EXPECT_TRUE(dump["board"].is_null());
     EXPECT_TRUE(dump["tip"].is_null());
+    EXPECT_TRUE(dump["boosters"].is_null());
+    EXPECT_TRUE(dump["hint"].is_null());
+    EXPECT_TRUE(dump["guide"].is_null());
+    EXPECT_TRUE(dump["rateStars"].is_null());
     EXPECT_TRUE(dump["prefs"].is_object());
     EXPECT_TRUE(dump["nodes"].is_array());
 }
 
 TEST(Dump, PrefsKeepTheirTypes) {
-    test::TempDir dir;
+    test::TempFolder dir{"lpapp"};
     std::string error;
-    auto prefs = PreferenceStore::Open(dir.path / "prefs.sqlite3", error);
+    auto prefs = PreferenceStore::Open(dir.Path() / "prefs.sqlite3", error);
     ASSERT_TRUE(prefs) << error;
     prefs->SetInt("gamecoinnum", 250);
     prefs->SetFloat("musicvolume", 0.5);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/AppTestSupport.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include "platform/MainThreadQueue.h"
@@ -75,6 +76,13 @@ TEST_F(RunnerTest, ErrorsNameTheLineAndStopTheRun) {
     // The lines before ran; the one after did not.
     const std::string printed = out.str();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+}
+
+TEST_F(RunnerTest, ALineLongerThan64KiBIsAnErrorNotAGrowingBuffer) {
+    const ScriptResult result = Run("dump\n" + std::string(ScriptRunner::MaxLineBytes + 1, 'x'));
+    EXPECT_EQ(result.outcome, ScriptResult::Outcome::Failed);
+    EXPECT_EQ(result.ErrorText(), "script line 2: the line is longer than 64 KiB");
+    EXPECT_TRUE(Run("wait 0.1\n# " + std::string(ScriptRunner::MaxLineBytes - 2, 'x')).Ok());
 }
 
 TEST_F(RunnerTest, QuitEndsTheRunBeforeTheRest) {
@@ -198,9 +206,9 @@ TEST_F(RunnerTest, ScreenshotFailureIsAScriptError) {
 }
 
 TEST_F(RunnerTest, AdCommandsDriveTheSimulatedNetwork) {
-    test::TempDir dir;
+    test::TempFolder dir{"lpapp"};
     MainThreadQueue queue;
-    SimulatedAdNetwork network(dir.path, queue);
+    SimulatedAdNetwork network(dir.Path(), queue);
     network.Init("key", AdUnit::RewardedVideo);
     ads = &network;
 

@@ -135,9 +135,16 @@ TEST_F(Board, WordTracedOverOtherWordsCellsIsFoundAndReLaid) {
     host.level.FinalWords = {"TAB"};
     host.level.LinkColor = {2};
     const size_t cells = grid->GridLetters.size();
-    // The found pulse gives input back while the cells move; the re-layout ends it on.
-    Seconds(1.55f);
-    EXPECT_TRUE(grid->isCanLink);
+    // Input stays off while the cells move, though the found pulse ends long before: a still
+    // finger must not pick up sliding cells. The re-layout's end (0.3 + 0.7 + 0.5 s) gives it.
+    for (int step = 0; step < 14; ++step) {
+        Seconds(0.1f);
+        EXPECT_FALSE(grid->isCanLink) << "input back after " << 0.1f * (step + 1) << " s";
+    }
+    EXPECT_TRUE(grid->isCanLink.IsHeldBy(BoardInputReason::Relayout));
+    EXPECT_FALSE(grid->isCanLink.IsHeldBy(BoardInputReason::Word));  // the pulse is over
+    Seconds(0.15f);
+    EXPECT_TRUE(grid->isCanLink) << grid->isCanLink.Describe();
     EXPECT_EQ(grid->GridLetters.size(), cells);
     for (int x = 0; x < 3; ++x) {
         EXPECT_FALSE(At(x, 0)->isFinish) << x;
@@ -179,6 +186,27 @@ TEST_F(Board, ReLayoutMovesCellsToTheNewLayoutAndClearsHighlights) {
     }
     EXPECT_FLOAT_EQ(owlW->GetNode().localPosition.x, grid->CellCentre({0, 1}).x);
     EXPECT_TRUE(grid->isCanLink);
+}
+
+// A linked cell pulses to 1.1 of its size; its hit box with it. The gap next to it is still
+// the gap: the pointer passing there does not cut the trace back to it.
+TEST_F(Board, ThePulseOfACellDoesNotReachIntoTheGap) {
+    Build(BatTab());
+    Settle();
+    std::vector<PointerEvent> steps;
+    for (int x = 0; x < 3; ++x) {
+        PointerEvent event;
+        event.type = x == 0 ? PointerEvent::Type::Down : PointerEvent::Type::Move;
+        event.position = *grid->CellWorldCentre(x, 0);
+        Frames(1, {event});
+    }
+    Frames(2);  // the middle cell's pulse is on its way up
+    ASSERT_GT(At(1, 0)->GetNode().scale.x, 1.01f);
+    PointerEvent gap;
+    gap.type = PointerEvent::Type::Move;
+    gap.position = (*grid->CellWorldCentre(1, 0) + *grid->CellWorldCentre(2, 0)) * 0.5f;
+    Frames(1, {gap});
+    EXPECT_EQ(Trace(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}));
 }
 
 TEST_F(Board, WrongWordWobblesFromTheLastCellAndReturnsInput) {

@@ -117,11 +117,8 @@ public:
         }
         lastLetters = letters;
     }
-    bool CheckLinkWordFinish(const SharedLinkLetters& letters, LinkWordFlags& flags) override {
-        std::string word;
-        for (const GridLetter* cell : *letters) {
-            word += cell->Letter;
-        }
+    bool CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) override {
+        const std::string& word = trace.Word;
         judged.push_back(word);
         auto found = outcomes.find(word);
         if (found == outcomes.end()) {
@@ -194,7 +191,7 @@ protected:
             cell->GetNode().scale = {1.0f, 1.0f};
             cell->GetNode().localPosition = grid->CellCentre(cell->LetterPos);
         }
-        grid->isCanLink = true;
+        grid->isCanLink.Release(BoardInputReason::Entry);
     }
 
     GridLetter* At(int x, int y) const {

@@ -100,5 +100,30 @@ TEST_F(Cell, WobbleEndsIdleUnlessFinishedMeanwhile) {
     EXPECT_EQ(found->LetterImage->color, Color::FromRgb(0x20a060));
 }
 
+TEST_F(Cell, ACellTracedAgainDuringItsWobbleKeepsItsLinkedLook) {
+    GridLetter* cell = At(0, 0);
+    cell->SetLetterLinked();
+    cell->LinkWrongAniamtion();
+    Seconds(0.1f);
+    cell->SetLetterLinked();  // a new trace takes it mid-wobble
+    Seconds(0.3f);
+    EXPECT_TRUE(cell->isLink);
+    EXPECT_FLOAT_EQ(cell->GetNode().rotation, 0.0f);
+}
+
+// A pulse scales the cell and its hit box by 1.1; what counts is the cell's grid slot.
+TEST_F(Cell, OnlyTheGridSlotCountsForAPulsingCell) {
+    GridLetter* cell = At(0, 0);
+    Node& node = cell->GetNode();
+    node.scale = Vec2{1.1f, 1.1f};
+    const Vec2 centre = node.WorldPosition();
+    const Rect area = cell->LetterCollider->Area();
+    const Vec2 edge = node.Parent()->LocalToWorld(node.localPosition + Vec2{area.x + area.w, 0});
+    const float pastEdge = (edge.x - centre.x) * 0.04f;  // in the pulse's reach, not the slot
+    EXPECT_TRUE(cell->IsInGridRect(centre));
+    EXPECT_TRUE(cell->IsInGridRect(edge - Vec2{pastEdge, 0}));
+    EXPECT_FALSE(cell->IsInGridRect(edge + Vec2{pastEdge, 0}));
+}
+
 }  // namespace
 }  // namespace lp::testing

@@ -27,20 +27,65 @@ ordered_json ReadJson(const std::filesystem::path& path) {
 }
 
 // The texts of a language, in the order the game's text record declares them.
-const std::vector<std::string> TextFields = {
-    "GameName",           "Game_BRILLIANCE",   "Game_Level",           "CombomText",
-    "Extra_biaoti",       "Extra_TipText",     "Game_NoBrushWord",     "Finish_Chapter",
-    "Game_NoVideo",       "Video_Title",       "Video_ButtonText",     "Video_NoWatch",
-    "Video_DoubleButton", "Game_Reward",       "Setting_Title",        "Setting_Privacy",
-    "Setting_Music",      "Setting_Sound",     "Setting_Language",     "Setting_Support",
-    "Shop_Title",         "Game_LastLevel",    "Rate_biaoti",          "Guide_L1W1Tips",
-    "Guide_L1W2Tips",     "Guide_L1W3Title",   "Guide_L1W3Tips",       "Guide_L1W3Button",
-    "Guide_L2Tips",       "Guide_L2Button",    "Guide_L4W1Tips",       "Guide_RefreshTips",
-    "Guide_MagicTips",    "Guide_BurshTips",   "Guide_DropTry",        "Guide_ExtraTips",
-    "Guide_DropFree",     "Skin_SkinButton",   "Skin_PanelTitle",      "Skin_PanelGroup",
-    "Skin_PanelCustom",   "Skin_GetThemeTips", "Skin_LevelUnlockTips", "Skin_VideoUnlockTips",
-    "Daily_Title",        "Daily_ChooseTips",  "Daily_GiftTips",       "Daily_Double",
-    "Daily_NoVideo",      "Daily_GetGift"};
+const std::vector<std::string> TextFields = {"GameName",
+                                             "Game_BRILLIANCE",
+                                             "Game_Level",
+                                             "Game_TileWord",
+                                             "CombomText",
+                                             "Extra_biaoti",
+                                             "Extra_TipText",
+                                             "Game_NoBrushWord",
+                                             "Finish_Chapter",
+                                             "Game_NoVideo",
+                                             "Video_Title",
+                                             "Video_ButtonText",
+                                             "Video_NoWatch",
+                                             "Video_DoubleButton",
+                                             "Game_Reward",
+                                             "Setting_Title",
+                                             "Setting_Privacy",
+                                             "Setting_Music",
+                                             "Setting_Sound",
+                                             "Setting_Language",
+                                             "Setting_Support",
+                                             "Setting_Credits",
+                                             "Shop_Title",
+                                             "Game_LastLevel",
+                                             "Rate_biaoti",
+                                             "Guide_L1W1Tips",
+                                             "Guide_L1W2Tips",
+                                             "Guide_L1W3Title",
+                                             "Guide_L1W3Tips",
+                                             "Guide_L1W3Button",
+                                             "Guide_L2Tips",
+                                             "Guide_L2Button",
+                                             "Guide_L4W1Tips",
+                                             "Guide_RefreshTips",
+                                             "Guide_MagicTips",
+                                             "Guide_BurshTips",
+                                             "Guide_DropTry",
+                                             "Guide_ExtraTips",
+                                             "Guide_DropFree",
+                                             "Skin_SkinButton",
+                                             "Skin_PanelTitle",
+                                             "Skin_PanelGroup",
+                                             "Skin_PanelCustom",
+                                             "Skin_GetThemeTips",
+                                             "Skin_LevelUnlockTips",
+                                             "Skin_VideoUnlockTips",
+                                             "Daily_Title",
+                                             "Daily_ChooseTips",
+                                             "Daily_GiftTips",
+                                             "Daily_Double",
+                                             "Daily_NoVideo",
+                                             "Daily_GetGift",
+                                             "Game_NoSave",
+                                             "Setting_Access",
+                                             "Setting_Rate",
+                                             "Setting_Quit",
+                                             "Access_ColorSafe",
+                                             "Access_HighContrast",
+                                             "Access_ReducedMotion"};
 
 TEST(LanguageList, TwelveLanguagesInCountryTypeOrder) {
     const ordered_json list = ReadJson(content::LanguagesDir() / "languages.json");
@@ -166,8 +211,10 @@ TEST_P(LanguageContent, BonusWordsArePlainWordsOfThreeToTenLetters) {
             continue;
         }
         const size_t length = content::Utf16Length(letters);
-        if (length < 3 || length > 10) {
-            problem(word, "is not 3 to 10 letters long");
+        // Two-kana words (ねこ, いぬ) are everyday Japanese; elsewhere two letters are too few.
+        const size_t least = std::string_view(GetParam().folder) == "Japanese" ? 2 : 3;
+        if (length < least || length > 10) {
+            problem(word, "is too short or longer than 10 letters");
         }
         if (std::any_of(letters.begin(), letters.end(), [](char32_t c) {
                 return c <= 0x40 || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0xBF);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -28,7 +29,7 @@ TEST_F(ContentLoading, ListAndTextsFirstLevelsAndDictionaryOnUse) {
     EXPECT_TRUE(turkish.TextData.AdAppKey.empty());
     EXPECT_FALSE(turkish.IsDataLoaded());
 
-    LoadLanguageData(turkish, "tr");
+    LoadLanguageData(turkish);
     ASSERT_TRUE(turkish.IsDataLoaded());
     EXPECT_EQ(*turkish.LevelWordData, FixtureLevels());
     EXPECT_EQ(turkish.ExtraWordData->ExtraWords,
@@ -173,6 +174,17 @@ TEST_F(Credentials, AMalformedSettingsFileNeverQuotesItsContent) {
             EXPECT_EQ(std::string(error.what()).find("top-secret"), std::string::npos)
                 << error.what();
         }
+    }
+}
+
+TEST_F(Credentials, ASettingsPathThatIsNoRegularFileIsRefusedWithoutReadingIt) {
+    std::filesystem::create_directories(dataDir);
+    ASSERT_EQ(mkfifo((dataDir / "settings.json").c_str(), 0600), 0);  // reading would block
+    try {
+        LoadServiceCredentials(dataDir, [](const char*) { return std::nullopt; });
+        ADD_FAILURE() << "no error for a FIFO";
+    } catch (const ContentError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("settings.json: not a regular file"));
     }
 }
 

@@ -170,14 +170,32 @@ TEST_F(GameStateStore, ExtraWordsCompareUpperCasedAndAreStoredInOrder) {
     EXPECT_TRUE(data->GetExtraWordList().empty());
 }
 
-TEST_F(GameStateStore, ExtraWordsFollowTheDeviceLocale) {
-    SetDeviceLocale("tr");
-    Start();
-    bool isFinished = false;
-    EXPECT_FALSE(data->IsExtraWord("KEDI", isFinished));  // dotless I: not "kedi" in Turkish
-    EXPECT_TRUE(data->IsExtraWord(ToUtf8(u"KED\u0130"), isFinished));
-    EXPECT_EQ(prefs->GetString("EnglishExtraWords"), ToUtf8(u"KED\u0130;"));
-    SetDeviceLocale("en");
+// Words upper-case with the content language's case rules, whatever the device's language:
+// an English "kedi" is KEDI on a Turkish phone, a Turkish one is KEDİ on an English phone.
+TEST_F(GameStateStore, ExtraWordsFollowTheContentLanguageNotTheDevice) {
+    struct Case {
+        lp::CountryType language;
+        const char* device;
+        const char* prefix;
+        std::u16string stored;  // "kedi" as the store keeps it
+        std::u16string other;   // the other capital I, which must not match
+    };
+    const Case cases[] = {
+        {lp::CountryType::English, "Turkish", "English", u"KEDI", u"KED\u0130"},
+        {lp::CountryType::Turkey, "English", "Turkey", u"KED\u0130", u"KEDI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        buildLanguage = c.language;
+        deviceLanguage = c.device;
+        Start();
+        bool isFinished = false;
+        EXPECT_FALSE(data->IsExtraWord(ToUtf8(c.other), isFinished));
+        EXPECT_TRUE(data->IsExtraWord("kedi", isFinished));
+        EXPECT_EQ(prefs->GetString(std::string(c.prefix) + "ExtraWords"), ToUtf8(c.stored) + ";");
+        EXPECT_EQ(ToUpperUtf8("i"), c.language == lp::CountryType::Turkey ? "\xC4\xB0" : "I");
+        Stop();
+    }
 }
 
 TEST_F(GameStateStore, StoredExtraTextDropsEmptyPieces) {

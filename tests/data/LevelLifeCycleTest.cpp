@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include "data/LayoutCheck.h"
+
 #include "data/StateWorld.h"
 #include "platform/Log.h"
 
@@ -210,6 +212,8 @@ TEST_F(LevelLifeCycle, AnUnusableSavedLevelIsRebuiltFromTheStoredLevelNumber) {
         {"no level in it", "{}", 3, 3},
         {"a letter off the grid", CurrentLevelDataToText(offGrid), 2, 2},
         {"level number past the list", "[1,2", 37, 3},
+        {"level number below one", "[1,2", -3, 1},
+        {"a number too large for a double", "{\"LevelId\": 1e999}", 2, 2},
         {"never played", "", 0, 1},
     };
     for (const Case& c : cases) {
@@ -217,7 +221,7 @@ TEST_F(LevelLifeCycle, AnUnusableSavedLevelIsRebuiltFromTheStoredLevelNumber) {
         Start(false);
         prefs->DeleteAll();
         prefs->SetString("Englishgamecurrentlevelworddata", c.savedText);
-        if (c.storedLevel > 0) {
+        if (c.storedLevel != 0) {
             prefs->SetInt("Englishcurrentgamelevelnum", c.storedLevel);
         }
         std::vector<std::string> warnings;
@@ -234,15 +238,43 @@ TEST_F(LevelLifeCycle, AnUnusableSavedLevelIsRebuiltFromTheStoredLevelNumber) {
         EXPECT_EQ(data->CurrentLevel.LevelInfo->LevelId, c.expectedLevelId);
         EXPECT_TRUE(data->CurrentLevel.FinalWords.empty());
         EXPECT_EQ(SavedLevelText(), CurrentLevelDataToText(data->CurrentLevel));
+        // A level number outside the list is written back inside it.
+        EXPECT_EQ(prefs->GetInt("Englishcurrentgamelevelnum", 1), c.expectedLevelId);
         if (c.savedText.empty()) {
             EXPECT_TRUE(warnings.empty());
         } else {
-            ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_NE(warnings[0].find("Englishgamecurrentlevelworddata"), std::string::npos)
-                << warnings[0];
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_NE(warnings.back().find("Englishgamecurrentlevelworddata"), std::string::npos)
+                << warnings.back();
         }
         Stop();
     }
+}
+
+TEST_F(LevelLifeCycle, ASavedLevelKeepsOnlyItsOwnFoundWordsAndCountersStayInRange) {
+    Start();
+    CurrentLevelData level = data->CurrentLevel;
+    level.FinalWords = {"CAT", "ZEBRA", "cat", "PIG", "DOG"};  // one stranger, one twice
+    level.LinkColor = {0, 1, 2, 3, 4};
+    level.CombomNum = std::numeric_limits<int32_t>::max();
+    prefs->SetString("Englishgamecurrentlevelworddata", CurrentLevelDataToText(level));
+    Restart();
+    EXPECT_EQ(data->CurrentLevel.FinalWords, (std::vector<std::string>{"CAT", "PIG", "DOG"}));
+    EXPECT_EQ(data->CurrentLevel.LinkColor, (std::vector<int32_t>{0, 3, 4}));
+    EXPECT_EQ(data->CurrentLevel.CombomNum, 3);
+    EXPECT_EQ(SavedLevelText(), CurrentLevelDataToText(data->CurrentLevel));
+
+    // Stored counters at the integer limit stay there instead of wrapping.
+    constexpr int64_t Max = std::numeric_limits<int32_t>::max();
+    prefs->SetInt("gamecoinnum", Max);
+    prefs->SetInt("Englishextracount", Max);
+    prefs->SetInt("Englishextralevel", Max);
+    data->AddCoinCount(50);
+    data->AddExtraCount();
+    data->ClearExtraCount();
+    EXPECT_EQ(data->GetCoinCount(), Max);
+    EXPECT_EQ(prefs->GetInt("Englishextralevel"), Max);
+    EXPECT_GE(data->ExtraFullCount, 15);
 }
 
 }  // namespace

@@ -15,16 +15,18 @@
 #include <utility>
 #include <vector>
 
+#include "data/CloudMirror.h"
 #include "data/ContentLoader.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "data/LevelRecordsJson.h"
+#include "grid/WordGrid.h"
+#include "platform/AnalyticsDispatch.h"
 #include "platform/Device.h"
 #include "platform/Json.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
-#include "services/AnalyticsDispatch.h"
-#include "services/CloudMirror.h"
+#include "support/TempFolder.h"
 
 namespace lp::test {
 
@@ -121,19 +123,13 @@ inline void WriteFixtureContent(const std::filesystem::path& contentDir) {
 class StateWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "lpstate-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = temp.Path();
+        ASSERT_FALSE(root.empty());
         contentDir = root / "content";
         dataDir = root / "data";
         WriteFixtureContent(contentDir);
     }
-    void TearDown() override {
-        Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    void TearDown() override { Stop(); }
 
     // Opens the store, loads the content and makes both managers; `activate` runs the first
     // activation (InitGameInfo).
@@ -142,15 +138,26 @@ protected:
         prefs = PreferenceStore::Open(dataDir / "prefs.sqlite3", error);
         ASSERT_TRUE(prefs) << error;
         device = std::make_unique<LocalDevice>(
-            LocalDeviceSettings{dataDir, deviceLanguage, false, screen});
+            LocalDeviceSettings{dataDir, deviceLanguage, false, screen, {}});
         languages = std::make_unique<LanguageManager>(LoadContent(contentDir), *prefs, *device,
                                                       buildLanguage);
-        data = std::make_unique<DataManager>(DataManagerServices{
-            *prefs, random, *device, analytics, mirror, *languages, builder, clock, {}});
+        data = std::make_unique<DataManager>(
+            DataManagerServices{*prefs,
+                                random,
+                                *device,
+                                analytics,
+                                mirror,
+                                *languages,
+                                builder ? builder : MakeWordGridBuilder(random),
+                                clock,
+                                {}});
+        Started();
         if (activate) {
             data->OnFirstActive();
         }
     }
+    // Runs when Start has made the managers (a screen test hands them to its screens here).
+    virtual void Started() {}
     void Stop() {
         data.reset();
         languages.reset();
@@ -162,10 +169,20 @@ protected:
         Start();
     }
 
+    // Writes `count` levels of these words for English (before Start).
+    void UseLevelCount(int count, const std::vector<std::string>& words = {"CAT", "DOG"}) {
+        WordData levels;
+        for (int i = 1; i <= count; ++i) {
+            levels.LevelGrids.push_back(RowLevel(i, words));
+        }
+        WriteWordDataFile(contentDir / "languages" / "English" / "levels.json", levels);
+    }
+
     std::string SavedLevelText(const std::string& member = "English") const {
         return prefs->GetString(member + "gamecurrentlevelworddata");
     }
 
+    test::TempFolder temp{"lpstate"};
     std::filesystem::path root;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;

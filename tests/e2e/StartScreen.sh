@@ -32,7 +32,8 @@ import json, struct, sys
 
 dumps = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
 assert len(dumps) == 2, f"expected 2 dumps, got {len(dumps)}"
-keys = ["scene", "gameTime", "isCanLink", "isGuide", "prefs", "level", "nodes", "board", "tip"]
+keys = ["scene", "gameTime", "isCanLink", "isGuide", "prefs", "level", "nodes", "board", "tip",
+        "theme", "boosters", "hint", "guide", "rateStars", "access"]
 for dump in dumps:
     assert list(dump) == keys, f"dump keys {list(dump)}"
 

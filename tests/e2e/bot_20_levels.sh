@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A scripted player: from a fresh data folder it opens the game and plays the first 20 English
-# levels to their end, tracing every word along the cells the level in progress names, leaving
-# each level end by its Next button or the gift panel's refusal, in one run without a script
-# error. The books afterwards: level 21, the brilliance of every word, four gifts of 50 coins.
+# levels to their end, tracing every word along the cells the level in progress names (in the
+# tutorial's order while a step is on, pressing its buttons and using the boosters it shows),
+# closing the daily reward on level 9 without a pick, leaving each level end by its Next button
+# or the gift panel's refusal, in one run without a script error. The books afterwards: level 21, the brilliance of every word, four gifts of 50 coins.
 # Usage: bot_20_levels.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
 Build="${1:-build}"
@@ -14,7 +15,8 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import os
-from levelend_game import Game, ScriptFailed, fail, has_node, node_text, play_level_words
+from levelend_game import (Game, ScriptFailed, fail, has_node, node_text, play_level_words,
+                           wait_for_board)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
 Name = "bot_20_levels"
@@ -27,8 +29,7 @@ try:
     words = 0
     start_coins = None
     for level in range(1, 21):
-        game.send("wait-input 20")
-        dump = game.dump()
+        dump = wait_for_board(game)
         if dump["scene"] != "GameScene" or not dump["level"] or dump["level"]["LevelId"] != level:
             fail(Name, "expected level %d, got %s %s" % (level, dump["scene"],
                                                         dump["level"] and dump["level"]["LevelId"]))

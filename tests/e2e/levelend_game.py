@@ -25,6 +25,12 @@ def seed_prefs(data_dir, values):
     db.close()
 
 
+# The tutorial's once-only steps already seen (the level 2 title, each booster, the first bonus
+# word), for runs that are about something else; levels 1 and 4 still show their tracing steps.
+TutorialSeen = {"level2guideisshow": 1, "gamedaropshuffleguide": 1, "gamedaropglassguide": 1,
+                "gamedarophintguide": 1, "gameextraisguide": 1}
+
+
 def enable_ads(data_dir):
     """The simulated ad network needs an app key; the key's value does not matter."""
     os.makedirs(data_dir, exist_ok=True)
@@ -33,13 +39,15 @@ def enable_ads(data_dir):
 
 
 class Game:
-    def __init__(self, game, data_dir, content, seed=7, log=None):
+    def __init__(self, game, data_dir, content, seed=7, log=None, env=None,
+                 stderr=subprocess.PIPE, language="English", device="English", extra_args=()):
         self.log = log
         self.proc = subprocess.Popen(
             [game, "--headless", "--data-dir", data_dir, "--content", content, "--seed", str(seed),
-             "--build-language", "English", "--device-language", "English", "--script", "-"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            bufsize=1)
+             "--build-language", language, "--device-language", device, *extra_args,
+             "--script", "-"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr, text=True,
+            bufsize=1, env=None if env is None else {**os.environ, **env})
         self.data_dir = data_dir
 
     def send(self, line):
@@ -100,15 +108,80 @@ def trace_line(path):
     return "trace " + " ".join("%d,%d" % cell for cell in path)
 
 
+# What ends each tutorial step that is not a trace: its button, or the booster it shows.
+GuideButtons = {"L1W3": "L1W3Button", "L2": "L2Button", "L5Refresh": "RefreshButton",
+                "L7Magic": "MagicButton", "L10Brush": "BurshButton", "Extra": "ExtraButton"}
+TracingSteps = ("L1W1", "L1W2", "L4W1")
+
+
+def follow_guide(game, dump):
+    """Ends the tutorial's button steps as a player would (the extra-word step opens the bonus-word
+    panel, which is closed again); returns a dump taken after them."""
+    for _ in range(8):
+        step = dump.get("guide")
+        if step not in GuideButtons:
+            return dump
+        game.send("press " + GuideButtons[step])
+        if step == "Extra":
+            game.send("wait 1")
+            game.send("press ExtraCloseButton")
+        game.send("wait 0.2")
+        game.send("wait-input 20")
+        dump = game.dump()
+    raise ScriptFailed("the tutorial step %s does not end" % dump.get("guide"))
+
+
+def wait_for_board(game, seconds=20, on_daily=None):
+    """Waits until board input is on; a daily reward panel in the way is closed without a pick
+    (on_daily(game, dump) may handle it instead), a rating prompt is declined. Returns the last
+    dump."""
+    for _ in range(int(seconds / 0.25)):
+        dump = game.dump()
+        if dump["isCanLink"]:
+            return dump
+        if has_node(dump, "LoginPanel/PanelImage/BackImage/PanelPrt/ChoosePart"):
+            if on_daily is not None:
+                on_daily(game, dump)
+            else:
+                game.send("wait 0.7")  # the panel settles before its buttons take presses
+                game.send("press LoginPanel/PanelImage/BackImage/PanelPrt/CloseButton")
+        if has_node(dump, "RatePanel/BackImage"):
+            game.send("wait 0.7")  # the prompt settles before its buttons take presses
+            game.send("press RateCloseButton")
+        game.send("wait 0.25")
+    raise ScriptFailed("board input did not come on within %s seconds" % seconds)
+
+
+def highlighted(dump):
+    return {(c["x"], c["y"]) for c in (dump.get("board") or {}).get("cells", []) if c["isGuide"]}
+
+
 def play_level_words(game, dump):
-    """Traces every word of the level in progress along its cells."""
+    """Traces every word of the level in progress along its cells, in the order the tutorial asks
+    while one of its steps is on screen; returns the last dump taken on the level."""
     level = dump["level"]
     if not level:
         raise ScriptFailed("no level in progress")
-    for _, path in word_paths(level):
-        game.send("wait-input 20")
-        game.send(trace_line(path))
+    number = level["LevelId"]
+    for _ in range(6 * len(level["WordsInfo"]) + 20):
+        dump = wait_for_board(game)
+        if dump["scene"] != "GameScene" or not dump["level"] or dump["level"]["LevelId"] != number:
+            return dump
+        dump = follow_guide(game, dump)
+        found = {w.upper() for w in dump["level"].get("FinalWords") or []}
+        unfound = [(w, p) for w, p in word_paths(dump["level"]) if w.upper() not in found]
+        if not unfound:
+            return dump
+        if dump["isGuide"]:
+            # Only the step's cells can be traced; between two steps there are none for a moment.
+            cells = highlighted(dump)
+            unfound = [(w, p) for w, p in unfound if cells and set(p) == cells]
+            if not unfound:
+                game.send("wait 0.2")
+                continue
+        game.send(trace_line(unfound[0][1]))
         game.send("wait 0.2")
+    raise ScriptFailed("level %d: the words could not all be traced" % number)
 
 
 def ads_log(data_dir):

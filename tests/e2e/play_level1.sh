@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays level 1 of the English content headless through the runner: the start button, a wrong
-# trace, a bonus word, the level's words along the cells the board reports, a restart in the
-# middle of the level, and the analytics and saved state after each step.
+# trace on the tutorial's highlighted cells, the level's words along the cells the board reports
+# in the order the tutorial asks, its closing message, a bonus word where the free cells spell
+# one, a restart in the middle of the level, and the analytics and saved state after each step.
 # Usage: play_level1.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
 Build="${1:-build}"
@@ -97,34 +98,41 @@ for word, path in paths.items():
 bonus_words = {w.strip().upper() for w in open(os.path.join(content, "languages", "English",
                                                             "bonus-words.txt"), encoding="utf-8")}
 level_words = {w.upper() for w in words}
-def walks(length):
+def walks(length, cells):
     def extend(path):
         if len(path) == length:
             yield path
             return
         x, y = path[-1]
         for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
-            if n in board and n not in path and not board[n]["isNull"]:
+            if n in cells and n not in path:
                 yield from extend(path + [n])
-    for cell in board:
-        if not board[cell]["isNull"]:
-            yield from extend([cell])
+    for cell in cells:
+        yield from extend([cell])
 def spell(path):
     return "".join(board[c]["letter"] for c in path).upper()
-bonus = next((p for n in (3, 4) for p in walks(n)
-              if spell(p) in bonus_words and spell(p) not in level_words), None)
-wrong = next((p for p in walks(3) if spell(p) not in bonus_words and spell(p) not in level_words
-              and spell(p)[::-1] not in level_words), None)
+# The tutorial's first step highlights the first placed word: only its cells can be traced.
+guided = {cell for cell, c in board.items() if c["isGuide"]}
+if first[1]["guide"] != "L1W1" or guided != set(paths[words[0]]):
+    fail("level 1 opens without its first step on %s: %s %s" % (words[0], first[1]["guide"], guided))
+wrong = next((p for p in walks(3, guided) if spell(p) not in bonus_words
+              and spell(p) not in level_words), None)
 if wrong is None:
-    fail("no wrong path on the board")
+    fail("no wrong path on the highlighted cells")
+# A bonus word can be traced once the tutorial lets go, on the cells still free then.
+free = {c for c in paths[words[-1]]}
+bonus = next((p for n in (3, 4) for p in walks(n, free)
+              if spell(p) in bonus_words and spell(p) not in level_words), None)
 
-# 2. Wrong trace, bonus word, then all but the last word, each checked.
+# 2. Wrong trace, then all but the last word in the tutorial's order, its closing message, the
+# bonus word; each checked.
 lines = Start + [trace(wrong), "wait 0.1", "dump", "wait 1.5"]
-if bonus:
-    lines += [trace(bonus), "wait 0.3", "dump", "wait 2"]
 for word in words[:-1]:
     lines += [trace(paths[word]), "wait 0.05",
               "screenshot " + os.path.join(shots, "found-word-%s.png" % word), "wait 2", "dump"]
+lines += ["press L1W3Button", "wait-input 5"]
+if bonus:
+    lines += [trace(bonus), "wait 0.3", "dump", "wait 2"]
 lines += ["screenshot " + os.path.join(shots, "level-in-progress.png")]
 second = run(lines)
 if not events("level:word:wrong"):
@@ -134,16 +142,15 @@ if any(c["isFinish"] for c in cells(after_wrong).values()):
     fail("a wrong trace finished cells")
 at = 1
 if bonus:
-    extra = saved(second[at]) or {}
+    dump = second[at + len(words) - 1]
+    extra = saved(dump) or {}
     found_extra = [w.upper() for w in (extra.get("ExtraWords") or [])]
-    stored_extra = second[at]["prefs"]
     if spell(bonus) not in found_extra and not any(
-            isinstance(v, str) and spell(bonus) in v.upper() for k, v in stored_extra.items()
+            isinstance(v, str) and spell(bonus) in v.upper() for k, v in dump["prefs"].items()
             if "extra" in k.lower()):
         fail("the bonus word %s was not recorded" % spell(bonus))
-    at += 1
 else:
-    print("play_level1: no bonus word on this layout; bonus step skipped", file=sys.stderr)
+    print("play_level1: the free cells spell no bonus word; bonus step skipped", file=sys.stderr)
 right = events("level:word:right")
 for index, word in enumerate(words[:-1]):
     dump = second[at + index]
@@ -168,7 +175,9 @@ for cell in paths[words[-1]]:
         fail("after the restart the unfound word's cell %s is finished" % (cell,))
 
 # 4. The last word.
-fourth = run(Start + [trace(paths[words[-1]]), "wait 2", "dump"])
+if third[0]["guide"] != "L1W3":
+    fail("after the restart with two words the closing message is not shown: %s" % third[0]["guide"])
+fourth = run(Start + ["press L1W3Button", "wait-input 5", trace(paths[words[-1]]), "wait 2", "dump"])
 record = saved(fourth[-1])
 found = [w.upper() for w in (record or {}).get("FinalWords", [])] if record else []
 if record and record.get("LevelInfo", {}).get("LevelId") == 1 and words[-1].upper() not in found:

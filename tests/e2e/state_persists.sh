@@ -33,18 +33,21 @@ import json, re, sys
 dump = [json.loads(line) for line in open(sys.argv[1]) if line.strip()][-1]
 level = dump["level"]
 found = set(level["FinalWords"])
-start = [n["path"] for n in dump["nodes"] if n["path"].split("/")[-1] == "GameButton"]
-if dump["scene"] != "GameScene":
-    if not start:
-        sys.exit("no start button among the nodes: " + ", ".join(n["path"] for n in dump["nodes"]))
-    print("wait 2")  # the start screen's entrance animation
-    print("press " + start[0])
+# Every run is a fresh launch on the start screen.
+print("wait 2")  # the start screen's entrance animation
+print("press GameButton")
+count = len(found)
 for word in level["WordsInfo"]:
     if word["Word"] in found:
         continue
     print("wait-input 30")
+    if level["LevelId"] == 1 and count == 2:
+        # The tutorial's closing message on level 1 is on screen until its button is pressed.
+        print("press L1W3Button")
+        print("wait-input 30")
     print("trace " + " ".join(f'{l["LetterPosX"]},{l["LetterPosY"]}' for l in word["Letters"]))
     print("wait 2")
+    count += 1
 print("wait 10")
 print("dump")
 PY

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The top bar through the runner, headless: the balance on both screens and the buttons' gate.
 # The coin button is ignored during the start screen's entrance; on the level screen it opens
-# the free-coin offer and takes board input, the theme button is then ignored; closing the
-# offer gives board input back, and a theme press, with no theme panel in this build, keeps it.
+# the store and takes board input, the theme button is then ignored; leaving the store through
+# its free-coin offer gives board input back, and the theme panel opens over the board.
 #
 # Usage: top_bar.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -18,6 +18,13 @@ if [[ ! -x "$Game" ]]; then
     exit 77
 fi
 
+# Level 3: no tutorial step holds the bar's buttons (guide.sh covers that gate).
+python3 - "$Work/data" "$SourceDir/tests/e2e" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from levelend_game import seed_prefs
+seed_prefs(sys.argv[1], {"Englishcurrentgamelevelnum": 3})
+PY
 "$Game" --headless --data-dir "$Work/data" --content "$SourceDir/content" --seed 3 \
     --build-language English --device-language English --script - >"$Work/dumps.json" <<'SCRIPT'
 # Start screen: a press during the entrance is ignored, the balance shows.
@@ -28,18 +35,23 @@ dump
 press GameButton
 wait 2
 wait-input 20
-# Level screen, board free: the coin button opens the free coins and takes board input.
+# Level screen, board free: the coin button opens the store and takes board input.
 press HeadPart/StoreButton
 wait 1
 dump
 # Board busy: the theme button is ignored (no event).
 press ThemeButton
 wait 0.2
+press StoreReturnButton
+wait 0.8
 press GoldCloseButton
 wait 0.5
 dump
 press ThemeButton
-wait 0.5
+wait 0.8
+dump
+press SkinCloseButton
+wait 0.2
 dump
 SCRIPT
 
@@ -61,18 +73,22 @@ def check(ok, what):
     if not ok:
         sys.exit("top bar: " + what + "\nevents: " + ", ".join(events))
 
-entrance, start, gold, closed, theme = dumps
+entrance, start, gold, closed, theme, themeClosed = dumps
 coins = int(text(start, "HeadPart/CoinText"))
 check(start["prefs"].get("gamecoinnum", coins) == coins, "start screen balance")
 check(text(entrance, "HeadPart/CoinText") == str(coins), "balance during the entrance")
 check(events.count("login:click:store") == 0, "a press during the entrance was taken")
-check(gold["scene"] == "GameScene" and shown(gold, "GoldPanel/FreeGoldView"), "no free-coin panel")
+check(gold["scene"] == "GameScene" and shown(gold, "StorePanel/GoodsParent"), "no store panel")
 check(text(gold, "HeadPart/CoinText") == str(coins), "level screen balance")
 check(gold["isCanLink"] is False, "board input stays on under the panel")
 check(events.count("header:click:store") == 1, "store click not logged once")
-check(closed["isCanLink"] is True and not shown(closed, "GoldPanel/FreeGoldView"),
-      "closing the offer did not give board input back")
+check(closed["isCanLink"] is True and not shown(closed, "StorePanel/GoodsParent"),
+      "leaving the store did not give board input back")
 check(events.count("theme:click:open") == 1, "theme press ignored or taken while busy")
-check(theme["isCanLink"] is True, "a theme press with no theme panel kept board input")
+check(theme["isCanLink"] is False and shown(theme, "PanelParent/SkinPanel/BackImage"),
+      "the theme press did not open the panel over the board")
+check(themeClosed["isCanLink"] is True and not shown(themeClosed, "SkinPanel/BackImage"),
+      "closing the theme panel did not give board input back")
+check(events.count("theme:click:close") == 1, "theme panel close not logged")
 print("top bar: ok")
 PY

@@ -12,6 +12,7 @@
 
 #include "data/LayoutCheck.h"
 #include "data/LevelRecordsJson.h"
+#include "support/TempFolder.h"
 
 namespace lp {
 namespace {
@@ -49,16 +50,10 @@ protected:
                                      "letterpath-grid")) {
             GTEST_SKIP() << "letterpath-grid is not built in " << LETTERPATH_BINARY_DIR;
         }
-        directory = std::filesystem::temp_directory_path() /
-                    ("letterpath-gridtool-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory);
+        ASSERT_FALSE(directory.empty());
     }
-    void TearDown() override {
-        if (!directory.empty()) {
-            std::filesystem::remove_all(directory);
-        }
-    }
-    std::filesystem::path directory;
+    test::TempFolder folder{"letterpath-gridtool"};
+    std::filesystem::path directory = folder.Path();
 };
 
 TEST_F(GridTool, GenerateIsRepeatableAndEveryLineIsALayoutOrNull) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "platform/Engine.h"
+#include "platform/HitBox.h"
 #include "platform/Log.h"
 
 namespace lp {
@@ -28,8 +30,7 @@ TEST_F(EngineTest, AFrameRunsUpdatesThenCallsAndRoutinesThenTweensThenDrawing) {
     RecordingCanvas canvas;
     Step(1, &canvas);
     EXPECT_EQ(log, (std::vector<std::string>{"update", "call", "tween", "draw"}));
-    ASSERT_FALSE(canvas.calls.empty());
-    EXPECT_EQ(canvas.calls.front().what, "clear");
+    EXPECT_TRUE(canvas.clearedFirst);
     Step(1);  // no canvas: no drawing
     EXPECT_EQ(log.back(), "update");
 }
@@ -43,7 +44,7 @@ TEST_F(EngineTest, WorkAddedDuringUpdatesStartsInTheNextFrame) {
     struct Starter : Component {
         std::vector<std::string>* log = nullptr;
         void Update(float) override {
-            Engine& engine = Engine::Current();
+            Engine& engine = GetEngine();
             const uint64_t frame = engine.Clock().frame;
             if (frame != 3) {
                 return;
@@ -110,8 +111,8 @@ TEST_F(EngineTest, ScreensLoadAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
 
     struct Requester : Component {
         void Update(float) override {
-            Engine::Current().Screens().LoadScreen("Ignored");
-            Engine::Current().Screens().LoadScreen("Second");  // the last request wins
+            GetEngine().Screens().LoadScreen("Ignored");
+            GetEngine().Screens().LoadScreen("Second");  // the last request wins
             GetNode().Destroy();
         }
     };
@@ -176,19 +177,19 @@ TEST_F(EngineTest, DrawingFollowsSiblingOrderWithLayeredNodesOnTopAndPassesConte
     engine.Render(canvas);
     std::string order;
     for (const auto& call : canvas.calls) {
-        if (call.what == "rect") {
+        if (call.kind == "rect") {
             order += std::to_string(static_cast<int>(call.color.r));
             if (call.color.a < 1.0f) {
                 order += "h";  // drawn at half alpha
             }
-        } else if (call.what == "push" || call.what == "pop") {
-            order += call.what == "push" ? "[" : "]";
+        } else if (call.kind == "clip" || call.kind == "unclip") {
+            order += call.kind == "clip" ? "[" : "]";
         }
     }
     EXPECT_EQ(order, "[1h]564h2h3h");
     // Layered nodes keep their place in the world.
     for (const auto& call : canvas.calls) {
-        if (call.what == "rect" && call.color.r == 3.0f) {
+        if (call.kind == "rect" && call.color.r == 3.0f) {
             EXPECT_FLOAT_EQ(call.world.tx, 100.0f);
         }
     }
@@ -205,6 +206,67 @@ TEST_F(EngineTest, HitTestsOverBothRootsPutPersistentNodesOnTop) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0]->tag, "overlay");
     EXPECT_EQ(engine.HitTestFirst({10.0f, 10.0f}, "screen"), screenBox.GetComponent<HitBox>());
+}
+
+// Two engines in one process: each node reaches the engine of its own scene, and each engine's
+// clock, scheduler, tweens, hit tests and provided objects serve its scene only.
+TEST(TwoEngines, EachSceneRunsOnItsOwnEngine) {
+    struct Timer : Component {
+        uint64_t frames = 0;
+        void Update(float) override { frames = GetEngine().Clock().frame; }
+    };
+    struct Tag {
+        int value = 0;
+    };
+    auto first = std::make_unique<Engine>(WallClock::Virtual(WallClock::TimePoint{}));
+    Engine second(WallClock::Virtual(WallClock::TimePoint{}));
+    Tag firstTag{1};
+    Tag secondTag{2};
+    first->Provide(&firstTag);
+    second.Provide(&secondTag);
+
+    Node& a = first->ScreenRoot().CreateChild("a");
+    Node& b = second.ScreenRoot().CreateChild("b");
+    EXPECT_EQ(&a.GetEngine(), first.get());
+    EXPECT_EQ(&b.GetEngine(), &second);
+    EXPECT_EQ(a.GetEngine().Find<Tag>()->value, 1);
+    EXPECT_EQ(b.GetEngine().Find<Tag>()->value, 2);
+    EXPECT_EQ(Node::CreateSceneRoot("loose")->FindEngine(), nullptr);
+
+    Timer& timerA = a.AddComponent<Timer>();
+    Timer& timerB = b.AddComponent<Timer>();
+    int calledA = 0;
+    int calledB = 0;
+    a.GetEngine().GetScheduler().Invoke(a, "call", 0.05f, [&] { ++calledA; });
+    b.GetEngine().GetScheduler().Invoke(b, "call", 0.05f, [&] { ++calledB; });
+    a.GetEngine().Tweens().ScaleTo(a, 2.0f, 0.1f);
+    b.GetEngine().Tweens().ScaleTo(b, 2.0f, 0.1f);
+    a.size = b.size = {100.0f, 100.0f};
+    a.localPosition = b.localPosition = {50.0f, 50.0f};
+    a.AddComponent<HitBox>("a");
+    b.AddComponent<HitBox>("b");
+
+    for (int i = 0; i < 6; ++i) {
+        first->RunHeadlessFrame({}, nullptr);
+    }
+    EXPECT_EQ(timerA.frames, 6u);
+    EXPECT_EQ(timerB.frames, 0u);
+    EXPECT_EQ(calledA, 1);
+    EXPECT_EQ(calledB, 0);
+    EXPECT_FLOAT_EQ(a.scale.x, 2.0f);
+    EXPECT_FLOAT_EQ(b.scale.x, 1.0f);
+    ASSERT_NE(first->HitTestFirst({50.0f, 50.0f}), nullptr);
+    EXPECT_EQ(first->HitTestFirst({50.0f, 50.0f})->tag, "a");
+    EXPECT_EQ(second.HitTestFirst({50.0f, 50.0f})->tag, "b");
+
+    // The first engine goes; the second runs on untouched.
+    first.reset();
+    for (int i = 0; i < 6; ++i) {
+        second.RunHeadlessFrame({}, nullptr);
+    }
+    EXPECT_EQ(timerB.frames, 6u);
+    EXPECT_EQ(calledB, 1);
+    EXPECT_FLOAT_EQ(b.scale.x, 2.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "support/RecordingCanvas.h"
 
 namespace lp::test {
 
@@ -21,35 +22,6 @@ struct EngineFixture {
     }
     uint64_t Frame() const { return engine.Clock().frame; }
     Node& Screen() { return engine.ScreenRoot(); }
-};
-
-// Notes each draw call with the name its caller attaches (via the tint's alpha or the rect).
-class RecordingCanvas final : public Canvas {
-public:
-    struct Call {
-        std::string what;
-        Affine2 world;
-        Rect local;
-        Color color;
-    };
-    std::vector<Call> calls;
-
-    void Clear(Color color) override { calls.push_back({"clear", {}, {}, color}); }
-    void FillRoundedRect(const Affine2& world, Rect local, float, Color color) override {
-        calls.push_back({"rect", world, local, color});
-    }
-    void FillTriangles(const Affine2& world, std::span<const Vec2>, Color color) override {
-        calls.push_back({"triangles", world, {}, color});
-    }
-    void DrawSprite(const Affine2& world, Rect local, const Sprite&, Color tint, FillMethod,
-                    float) override {
-        calls.push_back({"sprite", world, local, tint});
-    }
-    void DrawText(const Affine2& world, const TextLayout&, Vec2, Color tint) override {
-        calls.push_back({"text", world, {}, tint});
-    }
-    void PushClip(Rect canvasRect) override { calls.push_back({"push", {}, canvasRect, {}}); }
-    void PopClip() override { calls.push_back({"pop", {}, {}, {}}); }
 };
 
 }  // namespace lp::test

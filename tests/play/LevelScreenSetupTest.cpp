@@ -140,14 +140,15 @@ TEST_F(LevelScreenSetupTest, EntryStepsByLevel) {
     };
     const Case cases[] = {{1, 0, "L1W1"},      {1, 1, "L1W2"}, {1, 2, "L1W3"}, {1, 3, ""},
                           {2, 0, "L2"},        {2, 0, ""},     {4, 0, "L4W1"}, {4, 1, ""},
-                          {5, 0, "L5Refresh"}, {5, 0, ""},     {15, 0, ""}};
+                          {5, 0, "L5Refresh"}, {5, 0, ""},     {9, 0, ""},     {15, 0, ""}};
     for (bool attached : {false, true}) {
         // Each pass starts on a fresh installation (levels only go up).
         CloseScreen();
         Stop();
         std::filesystem::remove_all(dataDir);
+        UseLevelCount(15, {"CAT", "DOG", "PIG"});  // level numbers stay inside the list
         Start();
-        SceneServices::Current().Prefs = prefs.get();
+        sceneServices.Prefs = prefs.get();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.found) +
                          (attached ? " attached" : " none"));
@@ -186,6 +187,9 @@ TEST_F(LevelScreenSetupTest, EntryStepsByLevel) {
         if (!attached) {
             EXPECT_EQ(prefs->GetInt("level2guideisshow", 0), 0);
             EXPECT_TRUE(data->GetDropIsGuide(DropKind::Refresh));
+            // No rating or daily panel in this build: their once-only flags stay unspent.
+            EXPECT_FALSE(prefs->HasKey("level15israted"));
+            EXPECT_FALSE(prefs->HasKey("gameisshowreward"));
         }
     }
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScreen.h"
 #include "data/StateWorld.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/SpriteRegistry.h"
-#include "play/ColorManager.h"
 #include "play/GameController.h"
-#include "play/GameScreen.h"
+#include "screens/ColorManager.h"
 #include "screens/Look.h"
 #include "screens/SceneServices.h"
 
@@ -25,23 +25,35 @@ namespace lp::test {
 
 class PlayWorld : public StateWorld {
 protected:
+    // The screens reach the managers through their services, as the program hands them over.
+    void Started() override {
+        SceneServices& services = sceneServices;
+        services.Data = data.get();
+        services.Languages = languages.get();
+    }
     void SetUp() override {
         StateWorld::SetUp();
         Look::RegisterSprites(SpriteRegistry::Instance(), ImageLibrary::Instance());
         RegisterPlaySprites();
         Start();
-        SceneServices::Current().Prefs = prefs.get();
+        sceneServices.Prefs = prefs.get();
     }
     void TearDown() override {
         CloseScreen();
-        SceneServices::Current().Prefs = nullptr;
+        sceneServices = SceneServices{};
         StateWorld::TearDown();
     }
 
     // Builds the level screen and runs its first frame (the start sequence).
     void OpenScreen() {
+        BuildScreen();
+        Frames(1);
+    }
+    // The level screen's tree with its GameController, before its first frame.
+    Node& BuildScreen() {
         CloseScreen();
         engine = std::make_unique<Engine>();
+        engine->Provide(&sceneServices);
         const auto file =
             std::filesystem::path(LETTERPATH_SOURCE_DIR) / "content" / "layouts" / "GameScene.json";
         layout = LoadLayoutFile(file, SpriteRegistry::Instance());
@@ -51,7 +63,7 @@ protected:
         services.Analytics = &analytics;
         services.Random = &random;
         game = &tree.AddComponent<GameController>(services);
-        Frames(1);
+        return tree;
     }
     void CloseScreen() {
         game = nullptr;
@@ -89,6 +101,8 @@ protected:
                    : -999;
     }
 
+    // What the screens reach, provided on each engine OpenScreen makes.
+    SceneServices sceneServices;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Layout> layout;
     GameController* game = nullptr;

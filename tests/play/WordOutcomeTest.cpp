@@ -74,7 +74,10 @@ TEST_F(WordOutcomeTest, EveryOutcomeWithItsFlagsComboAndEvents) {
     const CurrentLevelData& level = data->GetCurrentLevelData();
     EXPECT_EQ(level.FinalWords, (std::vector<std::string>{"cat", "DOG", "pig"}));
     ASSERT_EQ(level.LinkColor.size(), 3u);
-    EXPECT_EQ(level.CombomNum, -1);
+    // The reset is saved with the level: reopening it does not revive the broken combo.
+    EXPECT_EQ(level.CombomNum, -2);
+    EXPECT_NE(prefs->GetString("Englishgamecurrentlevelworddata").find("\"CombomNum\":-2"),
+              std::string::npos);
     EXPECT_EQ(game->UsedColorIndex, level.LinkColor);
     const RecordedEvent* right = LastEvent("level:word:right");
     ASSERT_NE(right, nullptr);

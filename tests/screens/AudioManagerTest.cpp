@@ -16,15 +16,10 @@
 #include "platform/Random.h"
 #include "platform/headless/RecordingAudio.h"
 #include "screens/AudioManager.h"
+#include "support/TempFolder.h"
 
 namespace lp::test {
 namespace {
-
-std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "lpaudio-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    return pattern;
-}
 
 // Clips named like the shipped files ("Letter3", "WinSlider"), each lasting `seconds`.
 AudioClips MakeClips(int letters, int combos, int music, double seconds = 0.5) {
@@ -66,7 +61,7 @@ AudioClips MakeClips(int letters, int combos, int music, double seconds = 0.5) {
 class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = MakeTempDir();
+        ASSERT_FALSE(root.empty());
         std::string error;
         prefs = PreferenceStore::Open(root / "prefs.sqlite3", error);
         ASSERT_TRUE(prefs) << error;
@@ -74,10 +69,10 @@ protected:
     void TearDown() override {
         manager.reset();
         prefs.reset();
-        std::filesystem::remove_all(root);
     }
 
-    std::filesystem::path root;
+    test::TempFolder temp{"lpaudio"};
+    std::filesystem::path root = temp.Path();
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<AudioManager> manager;
 };
@@ -375,7 +370,8 @@ TEST(SoundManifest, ABrokenManifestNamesTheFileAndTheField) {
          {"sounds.json", "BgClip[1]", "Nope.ogg"}},
     };
     for (const Case& c : cases) {
-        const std::filesystem::path folder = MakeTempDir();
+        const test::TempFolder temp("lpaudio");
+        const std::filesystem::path& folder = temp.Path();
         WriteWav(folder / "clip.wav");
         if (c.change != nullptr) {
             // Every field of the shipped manifest, each naming the one test clip.

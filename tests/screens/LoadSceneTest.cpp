@@ -75,9 +75,10 @@ TEST_F(StartScreen, StartPressPlaysTheExitThenLoadsTheLevelScreenOnce) {
     EXPECT_EQ(scene.GameButton->GetNode().scale.x, 0.0f);
 }
 
-TEST_F(StartScreen, LastLevelShowsTheTipInsteadOfStarting) {
+TEST_F(StartScreen, AFinishedLastLevelShowsTheTipInsteadOfStarting) {
     Start();
-    SetLevel(3);  // the fixture language has three levels
+    SetLevel(3);                                  // the fixture language has three levels
+    prefs->SetInt("Englishfinishedlevelnum", 3);  // its end was booked
     LoadScene& scene = OpenStartScreen();
     StepSeconds(0.8f);
     scene.OnStartButtonClick();
@@ -86,6 +87,17 @@ TEST_F(StartScreen, LastLevelShowsTheTipInsteadOfStarting) {
     EXPECT_TRUE(scene.isCanClick);
     StepSeconds(1.0f);
     EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(StartScreen, AnUnfinishedLastLevelCanStillBePlayed) {
+    Start();
+    SetLevel(3);
+    LoadScene& scene = OpenStartScreen();
+    StepSeconds(0.8f);
+    scene.OnStartButtonClick();
+    EXPECT_FALSE(scene.IsTipShown());
+    StepSeconds(1.0f);
+    EXPECT_EQ(loads, std::vector<std::string>{"GameScene"});
 }
 
 TEST_F(StartScreen, ComingBackFromTheLevelScreenSlidesTheTopBarIn) {
@@ -119,6 +131,8 @@ TEST_F(StartScreen, DailyRewardOpensFromLevelNineOnceTheEntranceEnds) {
         if (c.rewardedToday) {
             data->SetTodayRewarded();
         }
+        // The first start screen after launch never offers it.
+        data->hasEnteredScreen = true;
         dailyPanels.clear();
         LoadScene& scene = OpenStartScreen();
         StepSeconds(0.6f);
@@ -128,7 +142,7 @@ TEST_F(StartScreen, DailyRewardOpensFromLevelNineOnceTheEntranceEnds) {
         if (c.panels > 0) {
             EXPECT_EQ(dailyPanels.front(), scene.PanelParent.Get());
         }
-        engine = std::make_unique<Engine>(WallClock::Virtual(WallClock::TimePoint{}));
+        engine = NewEngine();
         Stop();
     }
 }

@@ -14,7 +14,7 @@ namespace {
 class PlainScene : public ScreenWorld {
 protected:
     SceneBase& OpenPlainScreen() {
-        SceneServices::Current().Prefs = prefs.get();
+        sceneServices.Prefs = prefs.get();
         Node& screen = engine->ScreenRoot().CreateChild("Plain");
         for (const char* name :
              {"BackImage", "SettingButton", "ReturnButton", "ThemeButton", "PanelParent"}) {
@@ -57,7 +57,7 @@ TEST_F(PlainScene, TipHidesAfterTwoSecondsAndTheFirstHideStillFires) {
 TEST_F(PlainScene, LeaveCheckCountsAbsencesAndAsksForAnInterstitialOnMultiplesOfFour) {
     Start();
     int interstitials = 0;
-    SceneServices::Current().RequestInterstitial = [&] { ++interstitials; };
+    sceneServices.RequestInterstitial = [&] { ++interstitials; };
     OpenPlainScreen();
     StepSeconds(3.0f);  // the game running normally is no absence
     EXPECT_EQ(prefs->GetInt("enablenum", -1), -1);

@@ -22,10 +22,16 @@ namespace lp::test {
 
 class ScreenWorld : public StateWorld {
 protected:
+    // The screens reach the managers through their services, as the program hands them over.
+    void Started() override {
+        SceneServices& services = sceneServices;
+        services.Data = data.get();
+        services.Languages = languages.get();
+    }
     void SetUp() override {
         StateWorld::SetUp();
         Look::RegisterSprites(SpriteRegistry::Instance(), ImageLibrary::Instance());
-        SceneServices& services = SceneServices::Current();
+        SceneServices& services = sceneServices;
         services = SceneServices{};
         services.Analytics = &analytics;
         services.LoadScreen = [this](std::string_view screen) { loads.emplace_back(screen); };
@@ -33,18 +39,10 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        SceneServices::Current() = SceneServices{};
+        sceneServices = SceneServices{};
         StateWorld::TearDown();
     }
 
-    // Writes `count` levels for English (before Start).
-    void UseLevelCount(int count) {
-        WordData levels;
-        for (int i = 1; i <= count; ++i) {
-            levels.LevelGrids.push_back(RowLevel(i, {"CAT", "DOG"}));
-        }
-        WriteWordDataFile(contentDir / "languages" / "English" / "levels.json", levels);
-    }
     void SetLevel(int level) {
         while (data->GetCurrentLevel() < level) {
             data->AddLevelNumber();
@@ -53,7 +51,7 @@ protected:
 
     // Builds the start screen and runs its first frame.
     LoadScene& OpenStartScreen() {
-        SceneServices::Current().Prefs = prefs.get();
+        sceneServices.Prefs = prefs.get();
         auto tree = LoadLayoutFile(std::filesystem::path(LETTERPATH_SOURCE_DIR) / "content" /
                                        "layouts" / "LoadScene.json",
                                    SpriteRegistry::Instance())
@@ -78,8 +76,14 @@ protected:
         return count;
     }
 
-    std::unique_ptr<Engine> engine =
-        std::make_unique<Engine>(WallClock::Virtual(WallClock::TimePoint{}));
+    // What the screens reach, provided on the engine (NewEngine provides it on a fresh one).
+    SceneServices sceneServices;
+    std::unique_ptr<Engine> engine = NewEngine();
+    std::unique_ptr<Engine> NewEngine() {
+        auto made = std::make_unique<Engine>(WallClock::Virtual(WallClock::TimePoint{}));
+        made->Provide(&sceneServices);
+        return made;
+    }
     std::vector<std::string> loads;
     std::vector<Node*> dailyPanels;
 };

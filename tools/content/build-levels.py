@@ -5,13 +5,19 @@ Reads content/languages/<Folder>/levels.txt (one level a line, `Title: WORD WORD
 a comment line), lays each level out with `letterpath-grid author` and writes
 content/languages/<Folder>/levels.json ({"LevelGrids": [...]}, one level a line).
 
+Every level is checked against the level rules (level_rules.py, naming file, line, level and
+rule). For the languages listed in levels-converted.txt a broken rule fails the build; the others
+get warnings: all of them when the folder is named on the command line, a count per rule
+otherwise.
+
 The seed of level N of a language is derived from the folder name and N (see LevelSeed), so a
 rebuild gives byte-identical files. A line may end with `@SEED` to choose another seed for that
 level, for example when the designer prefers another layout.
 
-  build-levels.py [--grid PATH] [--content DIR] [--check] [FOLDER...]
+  build-levels.py [--grid PATH] [--content DIR] [--check] [--converted] [FOLDER...]
 
 --check builds into memory and fails when a committed levels.json differs from the build.
+--converted builds only the languages listed in levels-converted.txt.
 Exit status: 0 on success, 1 when a source line is unusable or a check fails.
 """
 
@@ -22,21 +28,12 @@ import os
 import subprocess
 import sys
 import zlib
+from collections import Counter
 from pathlib import Path
 
+import level_rules
+
 REPO = Path(__file__).resolve().parents[2]
-MIN_SIDE, MAX_SIDE = 3, 8
-MIN_WORD = 3
-
-
-def Rectangles(cells):
-    return [(x, cells // x) for x in range(MIN_SIDE, MAX_SIDE + 1)
-            if cells % x == 0 and MIN_SIDE <= cells // x <= MAX_SIDE]
-
-
-def Letters(word):
-    """Letters as the game counts them: UTF-16 units."""
-    return len(word.encode("utf-16-le")) // 2
 
 
 def LevelSeed(folder, level):
@@ -72,16 +69,6 @@ def ReadSource(path):
         if not words:
             problems.append(f"{where}: level '{title}' has no words")
             continue
-        short = [w for w in words if Letters(w) < MIN_WORD]
-        if short:
-            problems.append(f"{where}: words shorter than {MIN_WORD} letters: {' '.join(short)}")
-        twice = sorted({w for w in words if words.count(w) > 1})
-        if twice:
-            problems.append(f"{where}: word given twice: {' '.join(twice)}")
-        cells = sum(Letters(w) for w in words)
-        if not Rectangles(cells):
-            problems.append(f"{where}: {cells} letters fit no board with sides "
-                            f"{MIN_SIDE} to {MAX_SIDE}")
         levels.append((number, title, words, seed))
     if problems:
         raise SourceError("\n".join(problems))
@@ -104,10 +91,28 @@ def AuthorLevel(grid, folder, level_id, title, words, seed):
     return layout
 
 
-def BuildLanguage(grid, folder_path, pool):
+def CheckRules(folder, source, levels, converted, verbose):
+    """Raises SourceError listing every broken rule of a converted language; warns otherwise."""
+    problems = level_rules.Check(folder, source, [(n, t, w) for n, t, w, _ in levels])
+    if not problems:
+        return
+    if folder in converted:
+        raise SourceError("\n".join(text for _, text in problems))
+    if verbose:
+        for _, text in problems:
+            print(f"warning: {text}", file=sys.stderr)
+    else:
+        rules = Counter(rule for rule, _ in problems)
+        summary = ", ".join(f"{rule} {n}" for rule, n in sorted(rules.items()))
+        print(f"warning: {folder} is not converted yet: {len(problems)} level rule problems "
+              f"({summary}); name the folder to list them", file=sys.stderr)
+
+
+def BuildLanguage(grid, folder_path, pool, converted, verbose):
     folder = folder_path.name
     source = folder_path / "levels.txt"
     levels = ReadSource(source)
+    CheckRules(folder, source, levels, converted, verbose)
     jobs = []
     for index, (number, title, words, seed) in enumerate(levels, start=1):
         chosen = seed if seed is not None else LevelSeed(folder, index)
@@ -143,6 +148,8 @@ def main():
     parser.add_argument("--content", default=str(REPO / "content"))
     parser.add_argument("--check", action="store_true",
                         help="compare with the committed levels.json instead of writing")
+    parser.add_argument("--converted", action="store_true",
+                        help="only the languages listed in levels-converted.txt")
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args()
 
@@ -152,15 +159,19 @@ def main():
               file=sys.stderr)
         return 1
     languages = Path(args.content) / "languages"
+    converted = level_rules.ReadConverted()
     folders = [languages / name for name in args.folders] if args.folders else sorted(
         p for p in languages.iterdir() if (p / "levels.txt").is_file())
+    if args.converted:
+        folders = [p for p in folders if p.name in converted]
 
     failed = False
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for folder_path in folders:
             print(f"{folder_path.name}: reading {folder_path / 'levels.txt'}", flush=True)
             try:
-                text, built = BuildLanguage(grid, folder_path, pool)
+                text, built = BuildLanguage(grid, folder_path, pool, converted,
+                                            verbose=bool(args.folders))
             except (SourceError, OSError) as error:
                 print(error, file=sys.stderr)
                 failed = True

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlCanvas.h"
 
 namespace lp {
@@ -40,11 +41,7 @@ public:
 
     bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
         SDL_RenderFlush(renderer);
-        if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
-            error = "cannot write screenshot " + pngPath + ": " + IMG_GetError();
-            return false;
-        }
-        return true;
+        return SaveSurfacePng(surface, pngPath, error);
     }
 
     bool IsHeadless() const override { return true; }

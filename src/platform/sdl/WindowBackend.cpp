@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerTranslator.h"
 #include "platform/sdl/SdlCanvas.h"
 
@@ -47,9 +49,20 @@ public:
                 case SDL_RENDER_DEVICE_RESET:
                     canvas->DropTextures();
                     DropTarget();
+                    redrawRequested = true;
                     break;
                 case SDL_RENDER_TARGETS_RESET:
                     DropTarget();
+                    redrawRequested = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                        redrawRequested = true;
+                    }
+                    translator.Translate(event, fit, windowSize, out);
                     break;
                 default:
                     translator.Translate(event, fit, windowSize, out);
@@ -102,8 +115,7 @@ public:
         bool ok = false;
         if (!read) {
             error = "cannot read the frame for " + pngPath + ": " + SDL_GetError();
-        } else if (IMG_SavePNG(shot, pngPath.c_str()) != 0) {
-            error = "cannot write screenshot " + pngPath + ": " + IMG_GetError();
+        } else if (!SaveSurfacePng(shot, pngPath, error)) {
         } else {
             ok = true;
         }
@@ -112,6 +124,21 @@ public:
     }
 
     bool IsHeadless() const override { return false; }
+
+    void WaitForEvents(double seconds) override {
+        const double millis = std::clamp(seconds * 1000.0, 0.0, 1000.0);
+        if (millis >= 1.0) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+        }
+    }
+
+    bool TakeRedrawRequest() override { return std::exchange(redrawRequested, false); }
+
+    bool PresentWaitsForVsync() const override {
+        SDL_RendererInfo info;
+        return SDL_GetRendererInfo(renderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
 
     Vec2 ScreenSize() const override {
         int width = 0;
@@ -157,6 +184,7 @@ private:
     int targetWidth = 0;
     int targetHeight = 0;
     bool targetFailed = false;
+    bool redrawRequested = true;
 };
 
 void Fail(std::string* error, const std::string& what) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/Canvas.h"
+
+namespace lp {
+
+// A canvas that draws nothing: it folds every call and its arguments (transforms, rectangles,
+// colours, images with their versions, laid-out text, clips) into one 64-bit value. Two frames
+// with the same value draw the same picture, so a window need not draw or present the second.
+class FrameSignature final : public Canvas {
+public:
+    void Reset(uint64_t seed = 0) { value = Offset ^ seed; }
+    uint64_t Value() const { return value; }
+
+    void Clear(Color color) override;
+    void FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) override;
+    void FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) override;
+    void DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
+                    FillMethod method, float fillAmount) override;
+    void DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin, Color tint) override;
+    void PushClip(Rect canvasRect) override;
+    void PopClip() override;
+
+private:
+    static constexpr uint64_t Offset = 0xcbf29ce484222325ull;
+    void Mix(uint64_t word);
+    void Mix(float number);
+    void Mix(Vec2 point);
+    void Mix(Rect rect);
+    void Mix(Color color);
+    void Mix(const Affine2& world);
+    void MixBytes(const void* data, size_t size);
+
+    uint64_t value = Offset;
+};
+
+}  // namespace lp
