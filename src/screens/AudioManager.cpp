@@ -242,7 +242,7 @@ void AudioManager::PlayBackgroundMusic() {
         }
         sounded = on;
     }
-    requests.push_back({"music", m_nBgIndex, sounded});
+    requests.Add(Request{"music", m_nBgIndex, sounded});
 }
 
 void AudioManager::RotatePlaylist() {
@@ -270,7 +270,7 @@ void AudioManager::RotatePlaylist() {
 void AudioManager::StartClip(int index) {
     m_nBgIndex = index;
     audio->Music().Play(clips.BgClip[static_cast<size_t>(index)]);
-    requests.push_back({"music", m_nBgIndex, true});
+    requests.Add(Request{"music", m_nBgIndex, true});
 }
 
 void AudioManager::PlayAudioEffect(AudioEffect audioEffect) {
@@ -282,15 +282,15 @@ void AudioManager::PlayAudioEffect(AudioEffect audioEffect) {
             sounded = PlayClip(clips.*entry->Second) || sounded;
         }
     }
-    requests.push_back({"effect", static_cast<int>(audioEffect), sounded});
+    requests.Add(Request{"effect", static_cast<int>(audioEffect), sounded});
 }
 
 void AudioManager::PlayLetterEffect(int nWordLength) {
-    requests.push_back({"letter", nWordLength, PlayListClip(clips.LetterClip, nWordLength)});
+    requests.Add(Request{"letter", nWordLength, PlayListClip(clips.LetterClip, nWordLength)});
 }
 
 void AudioManager::PlayComboEffect(int nComboNum) {
-    requests.push_back({"combo", nComboNum, PlayListClip(clips.ComboClip, nComboNum)});
+    requests.Add(Request{"combo", nComboNum, PlayListClip(clips.ComboClip, nComboNum)});
 }
 
 void AudioManager::SetMusicVolumeValue(float fValue) {

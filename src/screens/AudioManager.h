@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/BoundedLog.h"
 #include "platform/Component.h"
 
 namespace lp {
@@ -126,14 +129,15 @@ public:
     int BgIndex() const { return m_nBgIndex; }
 
     // One request as asked, and whether a clip sounded (false when the switch is off or there is
-    // no clip). Music requests carry the playlist index.
+    // no clip). Music requests carry the playlist index. The latest RequestCapacity are kept.
     struct Request {
         std::string Operation;  // "effect", "letter", "combo", "music"
         int Value = 0;          // effect number, trace length, combo number or playlist index
         bool Sounded = false;
     };
-    const std::vector<Request>& Requests() const { return requests; }
-    void ClearRequests() { requests.clear(); }
+    static constexpr size_t RequestCapacity = 256;
+    const std::deque<Request>& Requests() const { return requests.Entries(); }
+    void ClearRequests() { requests.Clear(); }
 
     // The effect's name ("EnterHome"), empty for a number outside the table.
     static std::string_view EffectName(AudioEffect audioEffect);
@@ -149,7 +153,7 @@ private:
     RandomSource* random = nullptr;
     AudioClips clips;
     int m_nBgIndex = -1;
-    std::vector<Request> requests;
+    BoundedLog<Request> requests{RequestCapacity};
 };
 
 // Drives the run's AudioManager from the frame loop: PlayBackgroundMusic when it first becomes

@@ -187,6 +187,21 @@ TEST_F(Sounds, EveryEffectNumberSoundsItsClipsInOrder) {
     }
 }
 
+TEST_F(Sounds, ALongRunKeepsOnlyTheLatestRequestsAndRecords) {
+    AudioManager& sounds = Make(MakeClips(3, 3, 2));
+    // More than both logs hold: a long session of traces.
+    const int plays = static_cast<int>(AudioRecordLog::Capacity + AudioManager::RequestCapacity);
+    for (int i = 0; i < plays; ++i) {
+        sounds.PlayLetterEffect(1 + i % 3);
+    }
+    sounds.PlayAudioEffect(AudioEffect::BoxBome);
+    ASSERT_EQ(sounds.Requests().size(), AudioManager::RequestCapacity);
+    EXPECT_EQ(sounds.Requests().back().Value, static_cast<int>(AudioEffect::BoxBome));
+    EXPECT_EQ(sounds.Requests().front().Value, 1 + (plays - 255) % 3);
+    ASSERT_EQ(audio.RecordLog().Entries().size(), AudioRecordLog::Capacity);
+    EXPECT_EQ(audio.RecordLog().Entries().back().ClipName, "BoxBome");
+}
+
 TEST_F(Sounds, LetterAndComboNumbersPastTheListUseItsLastClip) {
     struct Case {
         bool letter;

@@ -6,7 +6,7 @@ namespace lp {
 
 std::vector<std::string> AudioRecordLog::ClipNames(AudioRecordKind kind) const {
     std::vector<std::string> names;
-    for (const AudioRecord& record : entries) {
+    for (const AudioRecord& record : entries.Entries()) {
         if (record.Kind == kind) {
             names.push_back(record.ClipName);
         }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/BoundedLog.h"
 
 namespace lp {
 
@@ -23,17 +26,19 @@ struct AudioRecord {
     float Volume = 1.0f;
 };
 
-// What the recording backend played, in order.
+// What the recording backend played, in order: the latest Capacity entries.
 class AudioRecordLog {
 public:
-    const std::vector<AudioRecord>& Entries() const { return entries; }
+    static constexpr size_t Capacity = 1024;
+
+    const std::deque<AudioRecord>& Entries() const { return entries.Entries(); }
     // The clip names of the entries of one kind, in order.
     std::vector<std::string> ClipNames(AudioRecordKind kind) const;
-    void Clear() { entries.clear(); }
-    void Add(AudioRecord record) { entries.push_back(std::move(record)); }
+    void Clear() { entries.Clear(); }
+    void Add(AudioRecord record) { entries.Add(std::move(record)); }
 
 private:
-    std::vector<AudioRecord> entries;
+    BoundedLog<AudioRecord> entries{Capacity};
 };
 
 // The headless backend: plays nothing, records every request with its game time, and lets the
