@@ -52,6 +52,7 @@ public:
     void SaveCurrentLevel() override {}
     Color DefalutColor() const override { return Color::FromRgb(0xfff8ee); }
     Color CurrentColor() const override { return Color::FromRgb(0xf3a03c); }
+    int CurrentColorIndex() const override { return 0; }
     Color WordColor(int) const override { return Color::FromRgb(0x5ac47a); }
     void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) override {
         for (GridLetter* cell : *letters) {

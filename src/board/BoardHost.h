@@ -48,8 +48,12 @@ public:
 
     // Level screen controller.
     virtual Color DefalutColor() const = 0;
+    // The colour of the trace and of its bar (LinkColors at the current colour index).
     virtual Color CurrentColor() const = 0;
-    // The colour of a found word by its saved colour index (WordColors).
+    // The colour index the word being traced takes when it is found.
+    virtual int CurrentColorIndex() const = 0;
+    // The colour of a found word by its colour index (WordColors): a word just found, re-laid
+    // or redrawn on reopening always takes this one.
     virtual Color WordColor(int colorIndex) const = 0;
     virtual bool IsGuide() const { return false; }
     virtual void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) = 0;

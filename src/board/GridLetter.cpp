@@ -320,26 +320,11 @@ void GridLetter::ShowLetterMagicEffect() {
     }
 }
 
-void GridLetter::LinkLetterRight(const Sprite& finishSprite, GridDirection dir) {
-    isFinish = true;
-    const Color color = CurrentTint();
-    if (LetterImage != nullptr) {
-        LetterImage->SetSprite(finishSprite);
-        LetterImage->color = color;
-        LetterImage->GetNode().size = {currentSize, currentSize};
-    }
-    if (LetterText != nullptr) {
-        LetterText->SetColor(TextColors[1]);
-    }
+void GridLetter::LinkLetterRight(const Sprite& finishSprite, Color finishColor, GridDirection dir) {
+    SetLetterFinished(finishSprite, finishColor, dir);
     if (RightEffect != nullptr) {
         RightEffect->SetActive(false);
         RightEffect->SetActive(true);
-    }
-    if (dir != GridDirection::None) {
-        if (ImageView* piece = GridDirections[static_cast<int>(dir)]) {
-            piece->color = Color{color.r, color.g, color.b, piece->color.a};
-            piece->GetNode().SetActive(true);
-        }
     }
     SetCellOrder(CellLayerPulse);
     Pulse(1.1f, 0.16f, true);

@@ -86,7 +86,7 @@ public:
     void SetLetterNormal();
     void SetLetterMagic();
     void ShowLetterMagicEffect();
-    void LinkLetterRight(const Sprite& finishSprite, GridDirection dir);
+    void LinkLetterRight(const Sprite& finishSprite, Color finishColor, GridDirection dir);
     void SetLetterFinished(const Sprite& finishSprite, Color finishColor, GridDirection dir);
     void LinkWrongAniamtion();
     void SetCanvsSortOrder(bool isAdd);

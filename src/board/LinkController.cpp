@@ -402,10 +402,12 @@ bool LinkController::ThePositionIsHave(Vec2 pos, const std::vector<GridLetter*>&
 }
 
 void LinkController::SetLetterFinishState(const std::vector<GridLetter*>& letters) {
+    BoardHost* h = Host();
+    const Color color = h != nullptr ? h->WordColor(h->CurrentColorIndex()) : Color{};
     for (GridLetter* cell : letters) {
         GridDirection dir = GridDirection::None;
         const Sprite sprite = GetFinishSprite(*cell, letters, dir);
-        cell->LinkLetterRight(sprite, dir);
+        cell->LinkLetterRight(sprite, color, dir);
     }
 }
 

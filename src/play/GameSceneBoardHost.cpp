@@ -43,6 +43,10 @@ Color GameSceneBoardHost::CurrentColor() const {
     return game.CurrentColor;
 }
 
+int GameSceneBoardHost::CurrentColorIndex() const {
+    return game.ColorIndex;
+}
+
 Color GameSceneBoardHost::WordColor(int colorIndex) const {
     return game.GetWordColor(colorIndex);
 }

@@ -25,6 +25,7 @@ public:
 
     Color DefalutColor() const override;
     Color CurrentColor() const override;
+    int CurrentColorIndex() const override;
     Color WordColor(int colorIndex) const override;
     bool IsGuide() const override;
     void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) override;

@@ -96,6 +96,10 @@ TEST_F(Board, FoundWordIsFinishedSavedAndInputReturnsWithThePulse) {
     EXPECT_EQ(host.Count(BoardSound::LinkRight), 1);
     EXPECT_EQ(host.linkColorRefreshes, 1);
     EXPECT_TRUE(At(1, 0)->isFinish);
+    // Found cells take the found-word colour a reopening or a re-layout draws them in.
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(At(x, 0)->LetterImage->color, host.WordColor(host.colorIndex)) << x;
+    }
     EXPECT_EQ(At(1, 0)->CellSortOrder(), CellLayerPulse);
     EXPECT_TRUE(link->LinkLetters->empty());
     EXPECT_FALSE(grid->isCanLink);

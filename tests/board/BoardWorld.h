@@ -90,6 +90,7 @@ public:
     int magicWordnum = 0;
     std::string magicWord;
     Color current = Color::FromRgb(0x3080ff);
+    int colorIndex = 1;
 
     CurrentLevelData& CurrentLevel() override { return level; }
     void RefreshLevelGrid() override {
@@ -104,6 +105,7 @@ public:
     void SaveCurrentLevel() override { ++saves; }
     Color DefalutColor() const override { return Color::FromRgb(0xfff8ee); }
     Color CurrentColor() const override { return current; }
+    int CurrentColorIndex() const override { return colorIndex; }
     Color WordColor(int colorIndex) const override {
         return Color{0.1f * static_cast<float>(colorIndex), 0.5f, 0.25f, 1.0f};
     }
