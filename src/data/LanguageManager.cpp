@@ -119,11 +119,14 @@ bool LanguageManager::SwitchCountry(int32_t nId) {
 }
 
 void LanguageManager::TestChangeCountryEvent() {
+    // Every content language of the list takes its turn; an entry standing for the device's
+    // choice (IOS) is no content language and is passed over.
     const auto count = static_cast<int32_t>(Languages.Countries.size());
-    if (testId < count - 2) {
-        ++testId;
-    } else {
-        testId = 0;
+    for (int32_t step = 0; step < count; ++step) {
+        testId = testId + 1 < count ? testId + 1 : 0;
+        if (Languages.Countries[static_cast<size_t>(testId)].CountryType != lp::CountryType::IOS) {
+            break;
+        }
     }
     try {
         CountryData = &LoadedCountry(testId);

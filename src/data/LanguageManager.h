@@ -42,7 +42,8 @@ public:
     // whose content cannot be loaded is logged and the current one kept. Returns whether it
     // switched.
     bool SwitchCountry(int32_t nId);
-    // Moves to the next language of the test cycle (entries 0 .. count - 2) without storing it.
+    // Moves to the next language of the test cycle (every content language of the list, then
+    // the first again) without storing it.
     void TestChangeCountryEvent();
 
     // Loads a screen by name ("LoadScene"); set by the screens. Skipped when empty.

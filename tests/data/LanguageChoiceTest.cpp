@@ -86,7 +86,7 @@ TEST_F(LanguageChoice, UnderAFixedBuildLanguageASwitchLastsTheRunAndCanBeUndone)
     EXPECT_EQ(data->country, lp::CountryType::English);
 }
 
-TEST_F(LanguageChoice, TheTestCycleSkipsTheLastEntryAndStoresNothing) {
+TEST_F(LanguageChoice, TheTestCycleVisitsEveryLanguageAndStoresNothing) {
     Start();
     std::vector<int32_t> visited;
     for (int step = 0; step < 13; ++step) {
@@ -95,7 +95,7 @@ TEST_F(LanguageChoice, TheTestCycleSkipsTheLastEntryAndStoresNothing) {
         EXPECT_EQ(static_cast<int32_t>(data->country), languages->testId);
         EXPECT_EQ(languages->CountryData->ID, languages->testId);
     }
-    EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1, 2}));
+    EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1}));
     EXPECT_FALSE(prefs->HasKey("CurrentCountry"));
 }
 
