@@ -13,6 +13,7 @@
 #include "platform/AlphaGroup.h"
 #include "platform/Bind.h"
 #include "platform/Button.h"
+#include "platform/CanvasBounds.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
@@ -55,6 +56,29 @@ void WireButton(Node& node, std::function<void()> action) {
     }
     button->RemoveAllListeners();
     button->AddListener(std::move(action));
+}
+
+// The right edge in canvas units of a node and everything under it.
+float RightEdge(const Node& node) {
+    const Rect bounds = CanvasBounds(node, node.LocalRect());
+    float edge = bounds.x + bounds.w;
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (node.Child(i).ActiveSelf()) {
+            edge = std::max(edge, RightEdge(node.Child(i)));
+        }
+    }
+    return edge;
+}
+
+// Where a node slides to so that nothing of it stays on the canvas: past the left edge, and at
+// least the 100 units of the design.
+Vec2 OffLeftEdge(const Node& node) {
+    constexpr float Design = 100.0f;
+    constexpr float Margin = 4.0f;
+    const float distance = std::max(Design, RightEdge(node) + Margin);
+    const Vec2 world = node.WorldPosition() - Vec2{distance, 0.0f};
+    const Node* parent = node.Parent();
+    return parent != nullptr ? parent->WorldToLocal(world) : world;
 }
 
 // Scale steps one after another, then done (skipped when the node is gone).
@@ -323,17 +347,15 @@ void LevelFinish::PlayFinishAnimation() {
     if (Node* back = game.ReturnButton.Get()) {
         const NodeRef ref(*back);
         const NodeRef settingRef = game.SettingButton;
-        Tweens(*back)
-            .LocalMoveTo(*back, back->localPosition - Vec2{100.0f, 0.0f}, 0.3f)
-            .OnComplete([ref, settingRef] {
-                if (Node* moved = ref.Get()) {
-                    Tweens(*moved).ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
-                        if (Node* setting = settingRef.Get()) {
-                            FadeTo(EnsureAlphaGroup(*setting), 1.0f, 0.4f);
-                        }
-                    });
-                }
-            });
+        Tweens(*back).LocalMoveTo(*back, OffLeftEdge(*back), 0.3f).OnComplete([ref, settingRef] {
+            if (Node* moved = ref.Get()) {
+                Tweens(*moved).ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
+                    if (Node* setting = settingRef.Get()) {
+                        FadeTo(EnsureAlphaGroup(*setting), 1.0f, 0.4f);
+                    }
+                });
+            }
+        });
     }
     FadeTo(EnsureAlphaGroup(*game.BottomPart), 0.0f, 0.3f);
     if (Node* backing = game.GetNode().FindDeep("BoardBack")) {
@@ -633,6 +655,7 @@ void LevelFinish::OnGiftVideoButtonClick() {
         finish->CoinText->SetText("x" + std::to_string(2 * GiftMeter::GiftCoins));
         if (DataManager* data = SceneServices::Of(finish->GetNode()).Data) {
             data->AddCoinCount(GiftMeter::GiftCoins);
+            finish->GiftGoldText->SetText(std::to_string(data->GetCoinCount()));
         }
         reward::RefreshTopBar();
         finish->NextPart->SetActive(true);

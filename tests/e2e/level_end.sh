@@ -50,6 +50,13 @@ def finish_level(level, tag):
 def coins(dump):
     return dump["prefs"].get("gamecoinnum")
 
+def balance_shown(dump, what):
+    """Every balance on screen (the top bar's; the gift panel's own while it shows) is the stored
+    one, the gift already in it."""
+    shown = [node_text(dump, name) for name in ("HeadPart/CoinText", "GiftGoldText")]
+    if shown[0] is None or any(text not in (None, str(coins(dump))) for text in shown):
+        fail(Name, "%s: balance shown %s, stored %s" % (what, shown, coins(dump)))
+
 try:
     # Level 7: meter 2 of 5, Next names level 8, one press leaves once.
     game, data, first = finish_level(7, "seven")
@@ -84,6 +91,7 @@ try:
         fail(Name, "level 10: no gift panel with its video button")
     if coins(gift) != coins(first) + 50 or node_text(gift, "OpenGift/CoinText") != "x50":
         fail(Name, "level 10: the gift did not pay 50 at once (%s -> %s)" % (coins(first), coins(gift)))
+    balance_shown(gift, "level 10 gift")
     game.send("press GiftView/VideoPart/VideoButton")
     game.send("wait 0.2")
     game.send("ad finish")
@@ -92,6 +100,7 @@ try:
     game.send("screenshot " + os.path.join(shots, "gift-panel-10-doubled.png"))
     if coins(doubled) != coins(first) + 100 or node_text(doubled, "OpenGift/CoinText") != "x100":
         fail(Name, "level 10: the video did not double the gift")
+    balance_shown(doubled, "level 10 doubled gift")
     game.send("press GNextButton")
     game.send("wait 0.1")
     game.send("press GNextButton")

@@ -11,7 +11,9 @@
 # - The rating prompt of level 15: 3 stars open the mail and keep the prompt, the prompt shown
 #   again after 2 stars were chosen shows five, 4 stars open the store page, mark the game rated
 #   and close; "level15israted" is spent only when the prompt shows.
-# - The store opened from the top bar shows the balance and closes through its free-coin offer.
+# - The store opened from the top bar shows the balance and closes through its free-coin offer;
+#   its video watched to the end pays 50 once, logs "asset:add:2001" with the new balance and
+#   the top bar shows that balance.
 #
 # Usage: settings.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -27,7 +29,7 @@ export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
 export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 python3 - <<'PY'
 import json, os, sqlite3, urllib.parse
-from levelend_game import (Game, ScriptFailed, fail, follow_guide, has_node, node_text, play_level_words,
+from levelend_game import (Game, ScriptFailed, enable_ads, fail, follow_guide, has_node, node_text, play_level_words,
                            seed_prefs, trace_line, wait_for_board, word_paths)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -261,6 +263,30 @@ try:
           "4 stars did not close the prompt and give tracing back")
     check("/store/apps/details?id=" in links(data)[-1], "4 stars did not open the store page")
     game.finish()
+
+    # --- The store's free coins watched to the end: paid once, logged, shown ---
+    data = os.path.join(work, "storevideo")
+    enable_ads(data)
+    game = Game(game_path, data, content)
+    game.send("wait 1")
+    press(game, "HeadPart/StoreButton", "1")
+    shop = game.dump()
+    before = shop["prefs"].get("gamecoinnum", int(node_text(shop, "HeadPart/CoinText")))
+    press(game, "StoreReturnButton", "0.8")
+    press(game, "GoldVideoButton", "0.2")
+    game.send("ad finish")
+    game.send("wait 0.3")
+    press(game, "ReceiveButton", "2")
+    paid = game.dump()
+    game.finish()
+    coins = paid["prefs"].get("gamecoinnum")
+    gains = events(data, "asset:add:2001")
+    check(coins == before + 50, "the store's video paid %s -> %s" % (before, coins))
+    check([(field(e, "amount"), field(e, "remain"), field(e, "reason")) for e in gains] ==
+          [(50, coins, "store:click:video")], "the store's coin gain events: %s" % gains)
+    check(node_text(paid, "HeadPart/CoinText") == str(coins),
+          "the top bar shows %r after the store's video" % node_text(paid, "HeadPart/CoinText"))
+    check(not has_node(paid, "StorePanel/GoodsParent"), "the store stayed after its video")
 except ScriptFailed as error:
     fail(Name, str(error))
 print("settings: ok")

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/CanvasBounds.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Slider.h"
@@ -46,6 +49,24 @@ TEST_F(LevelFinishTest, BooksTheLevelInOrderAndFillsTheMeterInTenths) {
     EXPECT_TRUE(game->cilcknext);
     EXPECT_EQ(data->GetCoinCount(), coins);  // an ordinary level pays nothing
     EXPECT_FALSE(game->GiftPanel->ActiveSelf());
+}
+
+TEST_F(LevelFinishTest, TheReturnButtonSlidesWhollyOffTheCanvas) {
+    OpenLevel(7);
+    Node& back = *game->ReturnButton.Get();
+    Run(1.0f);  // the entry has slid it in
+    Finish().FinishGameEvent();
+    Run(1.0f);
+    // Nothing of the button or its arrow is left in the corner.
+    std::function<void(const Node&)> offCanvas = [&offCanvas](const Node& node) {
+        const Rect bounds = CanvasBounds(node, node.LocalRect());
+        EXPECT_LE(bounds.x + bounds.w, 0.0f) << node.Name();
+        for (size_t i = 0; i < node.ChildCount(); ++i) {
+            offCanvas(node.Child(i));
+        }
+    };
+    offCanvas(back);
+    EXPECT_FLOAT_EQ(back.scale.x, 1.0f);
 }
 
 TEST_F(LevelFinishTest, NextLeavesOnceForTheNextLevel) {
