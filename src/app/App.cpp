@@ -28,6 +28,7 @@
 #include "platform/Json.h"
 #include "platform/Layout.h"
 #include "platform/LocalCloud.h"
+#include "platform/LocalServiceSdks.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PreferenceStore.h"
@@ -97,6 +98,7 @@ struct App::Parts : FrameDriver {
         }
         engine.reset();
         context.reset();
+        serviceSdks.reset();
         cloud.reset();
         audio.reset();
         ads.reset();
@@ -165,6 +167,7 @@ struct App::Parts : FrameDriver {
     std::unique_ptr<SimulatedAdNetwork> ads;
     std::unique_ptr<AudioSystem> audio;
     std::unique_ptr<LocalCloud> cloud;
+    std::unique_ptr<LocalServiceSdks> serviceSdks;
     std::unique_ptr<Engine> engine;
     SeededRandom random;
     DumpSources dump;
@@ -253,10 +256,12 @@ int App::Start(std::ostream& err) {
             .count();
     });
 
+    p.serviceSdks = std::make_unique<LocalServiceSdks>(settings.dataDir, p.mainThread);
+
     LayoutLibrary& layouts = LayoutLibrary::Instance();
-    p.context = std::make_unique<AppContext>(
-        AppContext{settings, engine, *p.backend, *p.prefs, p.random, *p.device, *p.ads, *p.audio,
-                   *p.cloud, p.mainThread, layouts, p.dump, p.screens, p.sceneServices});
+    p.context = std::make_unique<AppContext>(AppContext{
+        settings, engine, *p.backend, *p.prefs, p.random, *p.device, *p.ads, *p.audio, *p.cloud,
+        *p.serviceSdks, p.mainThread, layouts, p.dump, p.screens, p.sceneServices});
     engine.Provide(&p.sceneServices);
     AppContext::instance = p.context.get();
 
@@ -342,7 +347,8 @@ int App::Run(const std::string& script, std::ostream& out, std::ostream& err) {
 
 int App::RunScriptText(std::istream& script, std::ostream& out, std::ostream& err) {
     Parts& p = *parts;
-    ScriptRunner runner(ScriptTargets{*p.engine, p, p.dump, p.prefs.get(), p.ads.get(), out});
+    ScriptRunner runner(
+        ScriptTargets{*p.engine, p, p.dump, p.prefs.get(), p.ads.get(), p.serviceSdks.get(), out});
     const ScriptResult result = runner.Run(script);
     if (!result.Ok()) {
         out.flush();

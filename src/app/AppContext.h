@@ -18,6 +18,7 @@ class LocalDevice;
 class SimulatedAdNetwork;
 class AudioSystem;
 class LocalCloud;
+struct LocalServiceSdks;
 class MainThreadQueue;
 class LayoutLibrary;
 class DumpSources;
@@ -53,6 +54,8 @@ struct AppContext {
     SimulatedAdNetwork& ads;
     AudioSystem& audio;
     LocalCloud& cloud;
+    // The social, attribution, analytics and cloud-suite stand-ins.
+    LocalServiceSdks& serviceSdks;
     MainThreadQueue& mainThread;
     LayoutLibrary& layouts;
     DumpSources& dump;

@@ -92,6 +92,7 @@ Json BuildDump(Engine& engine, const PreferenceStore* prefs, const DumpSources& 
     dump["guide"] = sources.Value("guide");
     dump["rateStars"] = sources.Value("rateStars");
     dump["access"] = sources.Value("access");
+    dump["ads"] = sources.Value("ads");
     return dump;
 }
 

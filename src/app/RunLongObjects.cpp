@@ -12,11 +12,10 @@
 #include "data/LanguageManager.h"
 #include "data/ServiceCredentials.h"
 #include "grid/WordGrid.h"
-#include "platform/AnalyticsDispatch.h"
 #include "platform/Device.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
-#include "platform/JsonLinesAnalytics.h"
+#include "platform/LocalServiceSdks.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Random.h"
@@ -29,6 +28,7 @@
 #include "screens/SceneServices.h"
 #include "screens/ThemeCatalogue.h"
 #include "services/AdsController.h"
+#include "services/SdkManager.h"
 
 namespace lp {
 
@@ -42,13 +42,10 @@ constexpr CountryType ShippedBuildLanguage = CountryType::IOS;
 constexpr uint64_t MusicSeedMix = 0x6d75736963ULL;
 
 // The ad rules' view of the rest of the game.
-AdsServices MakeAdsServices(AppContext& app, LanguageManager& languages, DataManager& data,
+AdsServices MakeAdsServices(SdkManager& sdk, LanguageManager& languages, DataManager& data,
                             AudioManager& audio) {
     AdsServices services;
-    services.Network = &app.ads;
-    if (languages.CountryData != nullptr) {
-        services.AppKey = languages.CountryData->TextData.AdAppKey;
-    }
+    services.Sdk = &sdk;
     services.CurrentLevel = [&data] { return data.GetCurrentLevel(); };
     services.SetMusicVolume = [&audio](float volume) { audio.SetMusicVolumeValue(volume); };
     services.ShowTips = [](std::string_view text) {
@@ -59,6 +56,35 @@ AdsServices MakeAdsServices(AppContext& app, LanguageManager& languages, DataMan
     services.NoVideoText = [&languages] {
         return languages.CountryData != nullptr ? languages.CountryData->TextData.Game_NoVideo
                                                 : std::string();
+    };
+    return services;
+}
+
+// The service object's platform services; the credentials come from the current language's text
+// record when the services start.
+SdkServices MakeSdkServices(AppContext& app, const std::unique_ptr<LanguageManager>& languages) {
+    SdkServices services;
+    services.Ads = &app.ads;
+    services.Social = &app.serviceSdks.social;
+    services.Attribution = &app.serviceSdks.attribution;
+    services.Analytics = &app.serviceSdks.analytics;
+    services.Cloud = &app.serviceSdks.cloud;
+    services.Prefs = &app.prefs;
+    services.Device = &app.device;
+    services.SetTimeScale = [&app](float scale) {
+        app.device.SetTimeScale(scale);
+        app.engine.Clock().timeScale = static_cast<float>(app.device.TimeScale());
+    };
+    services.Credentials = [&languages] {
+        ServiceCredentials credentials;
+        if (languages && languages->CountryData != nullptr) {
+            const auto& text = languages->CountryData->TextData;
+            credentials.AdAppKey = text.AdAppKey;
+            credentials.AnalyticsKey = text.AnalyticsKey;
+            credentials.AttributionAppId = text.AttributionAppId;
+            credentials.AttributionKey = text.AttributionKey;
+        }
+        return credentials;
     };
     return services;
 }
@@ -92,9 +118,9 @@ RunLongObjects::RunLongObjects(AppContext& app) {
                                            app.settings.contentDir / "sounds");
     app.engine.PersistentRoot().CreateChild("AudioManager").AddComponent<AudioManagerDriver>();
 
-    analyticsSink = std::make_unique<JsonLinesAnalytics>("analytics", app.settings.dataDir);
-    analytics =
-        std::make_unique<SinkAnalyticsDispatch>(std::vector<AnalyticsSink*>{analyticsSink.get()});
+    // The service object comes first (the social SDK starts when it is made); the other services
+    // start with the game state below.
+    sdk = std::make_unique<SdkManager>(MakeSdkServices(app, languages));
 
     // The service credentials are settings, not content: they join the language records here
     // and are never logged.
@@ -107,8 +133,8 @@ RunLongObjects::RunLongObjects(AppContext& app) {
         app.settings.buildLanguage.value_or(ShippedBuildLanguage));
     languages->LoadScene = [&app](std::string_view scene) { app.sceneServices.Load(scene); };
 
-    DataManagerServices dataServices{app.prefs,  app.random,  app.device,
-                                     *analytics, cloudMirror, *languages};
+    DataManagerServices dataServices{app.prefs, app.random,  app.device,
+                                     *sdk,      cloudMirror, *languages};
     // Dates come from the run's wall clock, so the runner's `days N` moves the daily key.
     dataServices.Now = [&app] { return app.engine.Wall().Now(); };
     dataServices.BuildLayout = MakeWordGridBuilder(app.random);
@@ -140,11 +166,21 @@ RunLongObjects::RunLongObjects(AppContext& app) {
                     {"notice", dump.Value("themeNotice")}};
     });
 
-    // The ad placements start with the game state, so a video can be ready before the first
-    // press and the interstitial cooldown runs from launch.
+    // The services start with the game state (no banner asked for up to level 15), then the
+    // banner rules; a video can be ready before the first press.
     ads = &app.engine.PersistentRoot()
                .CreateChild("AdsController")
-               .AddComponent<AdsController>(MakeAdsServices(app, *languages, *data, *audio));
+               .AddComponent<AdsController>(MakeAdsServices(*sdk, *languages, *data, *audio));
+    sdk->InitSdk(data->GetCurrentLevel() <= AdsController::FirstAdLevel - 1);
+    ads->InitAdsBanner();
+    // The ad network's state for the automation: the banner, and the ad on screen.
+    app.dump.Set("ads", [&network = app.ads] {
+        return Json{{"banner", network.IsBannerVisible()}, {"showing", network.CurrentAdLabel()}};
+    });
+}
+
+AnalyticsDispatch& RunLongObjects::Analytics() {
+    return *sdk;
 }
 
 RunLongObjects::~RunLongObjects() {
@@ -152,8 +188,7 @@ RunLongObjects::~RunLongObjects() {
     access.reset();
     data.reset();
     languages.reset();
-    analytics.reset();
-    analyticsSink.reset();
+    sdk.reset();
     audio.reset();
     musicRandom.reset();
 }
@@ -165,11 +200,13 @@ void RunLongObjects::FillSceneServices(SceneServices& services, AppContext& app)
     };
     services.Prefs = &app.prefs;
     services.Dump = &app.dump;
-    services.Analytics = analytics.get();
+    services.Analytics = sdk.get();
     services.Data = data.get();
     services.Languages = languages.get();
     services.Audio = audio.get();
     services.Ads = ads;
+    services.ShowBanner = [ads = ads] { ads->ShowAdBanner(); };
+    services.RequestInterstitial = [ads = ads] { ads->ShowAdInterstitial(false); };
     services.Colors = colors.get();
     services.Device = &app.device;
     services.ReapplyLook = ReapplyScreenLook;

@@ -12,18 +12,18 @@ class AdsController;
 class AudioManager;
 class ColorManager;
 class DataManager;
-class JsonLinesAnalytics;
+class AnalyticsDispatch;
 class LanguageManager;
+class SdkManager;
 class SeededRandom;
-class SinkAnalyticsDispatch;
 struct SceneServices;
 
 // The game's run-long managers, made once by the program in start-up order and kept while screens
-// come and go: the audio manager (with its own random stream), the analytics dispatch over the
-// local JSON-lines service, the language manager, the game state store, the accessibility choices,
-// the theme state and the ad rules. Each sets its class's `instance` when made; the screens get
-// them handed through their services. Destroyed in reverse order, before the engine and the
-// platform services they use.
+// come and go: the audio manager (with its own random stream), the service object (analytics
+// dispatch, ad network layer, service start-up), the language manager, the game state store, the
+// accessibility choices, the theme state and the ad rules. Each sets its class's `instance` when
+// made; the screens get them handed through their services. Destroyed in reverse order, before the
+// engine and the platform services they use.
 class RunLongObjects {
 public:
     // Makes them all from the program's services (content errors throw ContentError).
@@ -40,13 +40,13 @@ public:
     AudioManager& Audio() { return *audio; }
     AdsController* Ads() { return ads; }
     ColorManager& Colors() { return *colors; }
-    SinkAnalyticsDispatch& Analytics() { return *analytics; }
+    SdkManager& Sdk() { return *sdk; }
+    AnalyticsDispatch& Analytics();
 
 private:
     std::unique_ptr<SeededRandom> musicRandom;
     std::unique_ptr<AudioManager> audio;
-    std::unique_ptr<JsonLinesAnalytics> analyticsSink;
-    std::unique_ptr<SinkAnalyticsDispatch> analytics;
+    std::unique_ptr<SdkManager> sdk;
     NoCloudMirror cloudMirror;
     std::unique_ptr<LanguageManager> languages;
     std::unique_ptr<DataManager> data;

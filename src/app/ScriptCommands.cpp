@@ -193,6 +193,18 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line) {
         ExpectCount(words, 1, "quit");
         return script::Quit{};
     }
+    if (command == "push") {
+        if (words.size() == 3 && words[1] == "token") {
+            return script::PushToken{std::string(words[2])};
+        }
+        Fail("expected 'push token TOKEN'");
+    }
+    if (command == "overlay") {
+        if (words.size() == 2 && (words[1] == "show" || words[1] == "hide")) {
+            return script::Overlay{words[1] == "hide" ? false : true};
+        }
+        Fail("expected 'overlay show' or 'overlay hide'");
+    }
     Fail("unknown command '" + std::string(command) + "'");
 }
 

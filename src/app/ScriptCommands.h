@@ -64,13 +64,22 @@ struct Screenshot {
     std::string file;
 };
 struct Quit {};
+// The push service hands this device a token.
+struct PushToken {
+    std::string token;
+};
+// The social SDK's overlay covers the game (shown false) or goes away (shown true).
+struct Overlay {
+    bool shown = true;
+};
 
 }  // namespace script
 
 using ScriptCommand =
     std::variant<script::Wait, script::WaitInput, script::Trace, script::Press, script::PointerDown,
                  script::PointerMove, script::PointerUp, script::AdAvailable, script::AdFinish,
-                 script::AdClose, script::Days, script::Dump, script::Screenshot, script::Quit>;
+                 script::AdClose, script::Days, script::Dump, script::Screenshot, script::Quit,
+                 script::PushToken, script::Overlay>;
 
 // Parses one line: nothing for a blank or comment-only line ("#" starts a comment anywhere).
 // A trailing "\r" is ignored. Throws ScriptError with a message that names the problem.

@@ -8,6 +8,7 @@
 #include "app/Dump.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
+#include "platform/LocalServiceSdks.h"
 #include "platform/SimulatedAds.h"
 
 namespace lp {
@@ -174,6 +175,18 @@ bool ScriptRunner::Execute(const ScriptCommand& command) {
                 if (targets.ads == nullptr || !targets.ads->CloseEarly()) {
                     throw ScriptError("ad close: no ad is on screen");
                 }
+                return true;
+            } else if constexpr (std::is_same_v<T, script::PushToken>) {
+                if (targets.serviceSdks == nullptr) {
+                    throw ScriptError("push: no push messaging in this run");
+                }
+                targets.serviceSdks->cloud.DeliverToken(value.token);
+                return true;
+            } else if constexpr (std::is_same_v<T, script::Overlay>) {
+                if (targets.serviceSdks == nullptr) {
+                    throw ScriptError("overlay: no social SDK in this run");
+                }
+                targets.serviceSdks->social.SetGameShown(value.shown);
                 return true;
             } else if constexpr (std::is_same_v<T, script::Days>) {
                 Days(value.days);

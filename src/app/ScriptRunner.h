@@ -16,6 +16,7 @@ class Engine;
 class DumpSources;
 class PreferenceStore;
 class SimulatedAdNetwork;
+struct LocalServiceSdks;
 
 // Runs frames for the script runner: headless frames on the virtual clock, or real frames in
 // the window. The script's pointer events are handed in; the driver adds its own (the window's).
@@ -35,7 +36,8 @@ struct ScriptTargets {
     const DumpSources& sources;
     const PreferenceStore* prefs = nullptr;
     SimulatedAdNetwork* ads = nullptr;
-    std::ostream& out;  // where `dump` writes, one JSON object a line
+    LocalServiceSdks* serviceSdks = nullptr;  // push tokens, the social SDK's overlay
+    std::ostream& out;                        // where `dump` writes, one JSON object a line
 };
 
 struct ScriptResult {

@@ -66,39 +66,40 @@ bool LooksLikeId(const std::string& text) {
                        [](unsigned char c) { return std::isalnum(c) != 0 || c == '-'; });
 }
 
-// The id kept in <data>/device-id, made on the first run. Written through a temporary file so
-// that a crash cannot leave half an id behind.
-std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
+}  // namespace
+
+std::string LoadOrCreateStoredId(const std::filesystem::path& dataDir, std::string_view fileName) {
     if (dataDir.empty()) {
         return NewUuid();
     }
-    const std::filesystem::path path = dataDir / "device-id";
+    const std::filesystem::path path = dataDir / fileName;
     std::error_code code;
     if (std::filesystem::exists(path, code)) {
         std::string stored = ReadFirstLine(path);
         if (LooksLikeId(stored)) {
             return stored;
         }
-        LogWarning("device id file " + path.string() + " is unreadable; making a new id");
+        LogWarning("id file " + path.string() + " is unreadable; making a new id");
     }
     std::string id = NewUuid();
     std::filesystem::create_directories(dataDir, code);
-    const std::filesystem::path temporary = dataDir / "device-id.tmp";
+    const std::filesystem::path temporary = path.string() + ".tmp";
     {
         std::ofstream file(temporary, std::ios::trunc);
         file << id << '\n';
         if (!file.flush()) {
-            LogWarning("cannot write the device id to " + path.string() +
-                       "; it lasts this run only");
+            LogWarning("cannot write the id to " + path.string() + "; it lasts this run only");
             return id;
         }
     }
     std::filesystem::rename(temporary, path, code);
     if (code) {
-        LogWarning("cannot write the device id to " + path.string() + ": " + code.message());
+        LogWarning("cannot write the id to " + path.string() + ": " + code.message());
     }
     return id;
 }
+
+namespace {
 
 std::string HostName() {
     std::array<char, 256> name{};
@@ -254,7 +255,7 @@ std::string LinkWithFields(std::string_view base,
 
 LocalDevice::LocalDevice(LocalDeviceSettings settingsValue)
     : settings(std::move(settingsValue)),
-      deviceId(LoadOrCreateDeviceId(settings.DataDir)),
+      deviceId(LoadOrCreateStoredId(settings.DataDir, "device-id")),
       languageName(settings.LanguageName.empty() ? LanguageNameForLocale(EnvironmentLocale())
                                                  : settings.LanguageName),
       screen(settings.Screen) {}

@@ -53,6 +53,11 @@ public:
     virtual double TimeScale() const = 0;
 };
 
+// An installation id kept in <dataDir>/<fileName> (a random UUID made on the first run, written
+// through a temporary file so that a crash cannot leave half an id behind). An empty dataDir gives
+// a new id each time.
+std::string LoadOrCreateStoredId(const std::filesystem::path& dataDir, std::string_view fileName);
+
 struct LocalDeviceSettings {
     // Holds "device-id" and "links.log".
     std::filesystem::path DataDir;

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "platform/Ads.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SimulatedAds.h"
+#include "platform/Component.h"
+#include "platform/Node.h"
+#include "services/SdkManager.h"
 
 namespace lp {
 
@@ -39,8 +38,8 @@ AdsController::~AdsController() {
     }
 }
 
-bool AdsController::Usable() const {
-    return services.Network != nullptr && !services.AppKey.empty();
+int32_t AdsController::CurrentLevel() const {
+    return services.CurrentLevel ? services.CurrentLevel() : 0;
 }
 
 void AdsController::SetMusicVolume(float value) const {
@@ -53,124 +52,86 @@ void AdsController::Awake() {
     if (instance == nullptr) {
         instance = this;
     }
-    InitAdSDK();
-}
-
-void AdsController::InitAdSDK() {
-    if (initialised) {
-        return;
-    }
-    initialised = true;
-    if (!Usable()) {
-        LogInfo("ads: no ad network app key; no ads this run");
-        return;
-    }
-    AdNetwork& network = *services.Network;
-    // The callbacks run on the main thread; the controller outlives the network's use of them
-    // only while its node lives, so each checks the instance first.
-    const WeakRef<AdsController> self(*this);
-    AdCallbacks callbacks;
-    callbacks.OnRewardedVideoAvailabilityChanged = [self](bool available) {
-        if (AdsController* ads = self.Get()) {
-            ads->videoIsLoad = available;
-        }
-    };
-    callbacks.OnRewardedVideoOpened = [self] {
-        if (AdsController* ads = self.Get()) {
-            ads->isWatchOver = false;
-        }
-    };
-    callbacks.OnRewardedVideoEnded = [self] {
-        if (AdsController* ads = self.Get()) {
-            ads->isWatchOver = true;
-        }
-    };
-    callbacks.OnRewardedVideoRewarded = [self](const std::string&) {
-        if (AdsController* ads = self.Get()) {
-            ads->isWatchOver = true;
-        }
-    };
-    callbacks.OnRewardedVideoClosed = [self] {
-        AdsController* ads = self.Get();
-        if (ads == nullptr) {
-            return;
-        }
-        // Copies: the action may start another video, which replaces the stored ones.
-        const std::function<void()> action =
-            ads->isWatchOver ? ads->RewardOverEvent : ads->RewardFailEvent;
-        if (action) {
-            action();
-        }
-    };
-    callbacks.OnInterstitialLoadFailed = [self](const std::string&) {
-        AdsController* ads = self.Get();
-        if (ads != nullptr && ads->Usable()) {
-            ads->services.Network->LoadInterstitial();
-        }
-    };
-    callbacks.OnInterstitialClosed = [self] {
-        AdsController* ads = self.Get();
-        if (ads == nullptr) {
-            return;
-        }
-        const std::function<void()> action = ads->InterstitialCloseEvent;
-        if (action) {
-            action();
-        }
-        ads->services.Network->LoadInterstitial();
-    };
-    // Subscribed before the units start: the first availability report follows the start.
-    network.SetCallbacks(std::move(callbacks));
-    network.Init(services.AppKey, AdUnit::RewardedVideo);
-    network.Init(services.AppKey, AdUnit::Interstitial);
-    network.LoadInterstitial();
 }
 
 void AdsController::ShowAdRewardVideo(RewardVideoKind kind, std::function<void()> overEvent,
                                       std::function<void()> failEvent) {
     const std::string placement(RewardVideoPlacement(kind));
-    const auto wrap = [this](std::function<void()> action) {
-        return [this, action = std::move(action)] {
-            SetMusicVolume(1.0f);
+    const WeakRef<AdsController> self(*this);
+    const auto wrap = [self](std::function<void()> action) {
+        return [self, action = std::move(action)] {
+            if (AdsController* ads = self.Get()) {
+                ads->SetMusicVolume(1.0f);
+            }
             if (action) {
                 action();
             }
         };
     };
-    const bool shown =
-        Usable() && videoIsLoad && services.Network->IsRewardedVideoAvailable(placement);
-    if (!shown) {
-        if (services.ShowTips && services.NoVideoText) {
-            services.ShowTips(services.NoVideoText());
-        }
+    const bool shown = services.Sdk != nullptr &&
+                       services.Sdk->ShowAdRewardVideo(placement, wrap(std::move(overEvent)),
+                                                       wrap(std::move(failEvent)));
+    if (shown) {
+        SetMusicVolume(0.0f);
         return;
     }
-    RewardOverEvent = wrap(std::move(overEvent));
-    RewardFailEvent = wrap(std::move(failEvent));
-    services.Network->ShowRewardedVideo(placement);
-    SetMusicVolume(0.0f);
+    if (services.ShowTips && services.NoVideoText) {
+        services.ShowTips(services.NoVideoText());
+    }
 }
 
 void AdsController::ShowAdInterstitial(bool isCD) {
-    const int32_t level = services.CurrentLevel ? services.CurrentLevel() : 0;
-    if (level < FirstAdLevel) {
+    if (CurrentLevel() < FirstAdLevel) {
         return;
     }
     if (levelCD && isCD) {
         return;
     }
-    if (!Usable()) {
+    if (services.Sdk == nullptr) {
         return;
     }
-    AdNetwork& network = *services.Network;
-    if (!network.IsInterstitialReady()) {
-        network.LoadInterstitial();
+    const WeakRef<AdsController> self(*this);
+    const bool shown = services.Sdk->ShowAdInterstitial(
+        [self] {
+            if (AdsController* ads = self.Get()) {
+                ads->SetMusicVolume(1.0f);
+            }
+        },
+        InterstitialPlacement);
+    if (shown) {
+        // Every shown interstitial starts the full minute again, also one the leave check showed
+        // while the cooldown was running.
+        levelCD = true;
+        levelFrame = 0.0f;
+        SetMusicVolume(0.0f);
+    }
+}
+
+void AdsController::InitAdsBanner() {
+    initBanner = true;
+    if (services.Sdk == nullptr) {
         return;
     }
-    InterstitialCloseEvent = [this] { SetMusicVolume(1.0f); };
-    network.ShowInterstitial(InterstitialPlacement);
-    levelCD = true;
-    SetMusicVolume(0.0f);
+    if (CurrentLevel() < FirstAdLevel) {
+        services.Sdk->HideAdBanner();
+    } else {
+        services.Sdk->ShowAdBanner();
+    }
+}
+
+void AdsController::ShowAdBanner() {
+    if (!initBanner || services.Sdk == nullptr) {
+        return;
+    }
+    if (CurrentLevel() < FirstAdLevel) {
+        services.Sdk->HideAdBanner();
+    }
+}
+
+void AdsController::HideAdBanner() {
+    if (services.Sdk != nullptr) {
+        services.Sdk->HideAdBanner();
+    }
 }
 
 void AdsController::Update(float dt) {

@@ -60,7 +60,7 @@ protected:
 
     ScriptResult Run(const std::string& text) {
         std::istringstream script(text);
-        ScriptRunner runner(ScriptTargets{engine, frames, sources, nullptr, ads, out});
+        ScriptRunner runner(ScriptTargets{engine, frames, sources, nullptr, ads, nullptr, out});
         return runner.Run(script);
     }
 

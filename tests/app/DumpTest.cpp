@@ -19,7 +19,7 @@ TEST(Dump, HasTheContractKeysInOrderWithNullsForAbsentGameParts) {
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "gameTime", "isCanLink", "isGuide", "prefs",
                                               "level", "nodes", "board", "tip", "theme", "boosters",
-                                              "hint", "guide", "rateStars", "access"}));
+                                              "hint", "guide", "rateStars", "access", "ads"}));
     EXPECT_EQ(dump["isCanLink"], false);
     EXPECT_EQ(dump["isGuide"], false);
     EXPECT_TRUE(dump["level"].is_null());

@@ -41,6 +41,9 @@ TEST(ScriptCommands, ParsesEachCommand) {
     ParseAs<script::Dump>("dump");
     EXPECT_EQ(ParseAs<script::Screenshot>("screenshot /tmp/a b.png").file, "/tmp/a b.png");
     ParseAs<script::Quit>("quit");
+    EXPECT_EQ(ParseAs<script::PushToken>("push token abc:123").token, "abc:123");
+    EXPECT_FALSE(ParseAs<script::Overlay>("overlay hide").shown);
+    EXPECT_TRUE(ParseAs<script::Overlay>("overlay show").shown);
 }
 
 TEST(ScriptCommands, RefusesBadLinesNamingTheProblem) {
@@ -73,6 +76,8 @@ TEST(ScriptCommands, RefusesBadLinesNamingTheProblem) {
         {"dump now", "dump"},
         {"screenshot", "screenshot FILE"},
         {"quit now", "quit"},
+        {"push token", "push token TOKEN"},
+        {"overlay off", "overlay show"},
     };
     for (const Case& c : cases) {
         try {

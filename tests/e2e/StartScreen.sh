@@ -33,7 +33,7 @@ import json, struct, sys
 dumps = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
 assert len(dumps) == 2, f"expected 2 dumps, got {len(dumps)}"
 keys = ["scene", "gameTime", "isCanLink", "isGuide", "prefs", "level", "nodes", "board", "tip",
-        "theme", "boosters", "hint", "guide", "rateStars", "access"]
+        "theme", "boosters", "hint", "guide", "rateStars", "access", "ads"]
 for dump in dumps:
     assert list(dump) == keys, f"dump keys {list(dump)}"
 

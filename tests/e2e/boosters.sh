@@ -21,7 +21,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os
-from levelend_game import (Game, ScriptFailed, TutorialSeen, enable_ads, fail, has_node, node_text,
+from levelend_game import (analytics_events, Game, ScriptFailed, TutorialSeen, enable_ads, fail, has_node, node_text,
                            seed_prefs, trace_line, word_paths)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -41,15 +41,11 @@ def first_level(test, start):
 
 
 def events(data, name=None):
-    files = glob.glob(os.path.join(data, "analytics", "*.jsonl"))
-    found = [json.loads(line) for line in open(files[0], encoding="utf-8")] if files else []
-    return [e["name"] for e in found if name is None or e["name"] == name]
+    return [e["name"] for e in analytics_events(data) if name is None or e["name"] == name]
 
 
 def fields(data, name):
-    files = glob.glob(os.path.join(data, "analytics", "*.jsonl"))
-    return [e.get("fields", {}) for e in map(json.loads, open(files[0], encoding="utf-8"))
-            if e["name"] == name]
+    return [e.get("fields", {}) for e in analytics_events(data) if e["name"] == name]
 
 
 def check(ok, what, data=None):

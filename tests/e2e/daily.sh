@@ -17,7 +17,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os
-from levelend_game import (Game, ScriptFailed, TutorialSeen, enable_ads, fail, has_node,
+from levelend_game import (analytics_events, Game, ScriptFailed, TutorialSeen, enable_ads, fail, has_node,
                            node_text, seed_prefs, wait_for_board)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -35,9 +35,7 @@ def check(ok, what):
 
 
 def events(data, prefix):
-    files = sorted(glob.glob(os.path.join(data, "analytics", "*.jsonl")))
-    found = [json.loads(line) for line in open(files[0], encoding="utf-8")] if files else []
-    return [e for e in found if e["name"].startswith(prefix)]
+    return [e for e in analytics_events(data) if e["name"].startswith(prefix)]
 
 
 def offered(dump):

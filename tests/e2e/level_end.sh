@@ -14,7 +14,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os, sqlite3
-from levelend_game import (Game, ScriptFailed, ads_log, enable_ads, fail, has_node, node_text,
+from levelend_game import (analytics_events, Game, ScriptFailed, ads_log, enable_ads, fail, has_node, node_text,
                            play_level_words, seed_prefs, trace_line)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -26,10 +26,7 @@ Name = "level_end"
 ViewSeconds = "9"
 
 def events(data, name):
-    files = glob.glob(os.path.join(data, "analytics", "*.jsonl"))
-    if not files:
-        return []
-    return [e for e in map(json.loads, open(files[0], encoding="utf-8")) if e["name"] == name]
+    return [e for e in analytics_events(data) if e["name"] == name]
 
 def finish_level(level, tag):
     """A fresh data folder on `level`, the level played to its end view; returns the run."""

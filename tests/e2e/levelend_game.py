@@ -184,6 +184,15 @@ def play_level_words(game, dump):
     raise ScriptFailed("level %d: the words could not all be traced" % number)
 
 
+def analytics_events(data_dir, service="social"):
+    """The events one analytics service received, in order. The social SDK's log keeps numbers as
+    numbers; "analytics" and "attribution" get text values, "cloud" underscored names."""
+    path = os.path.join(data_dir, "analytics", service + ".jsonl")
+    if not os.path.exists(path):
+        return []
+    return [json.loads(line) for line in open(path, encoding="utf-8")]
+
+
 def ads_log(data_dir):
     path = os.path.join(data_dir, "ads.log")
     return open(path).read().splitlines() if os.path.exists(path) else []

@@ -11,9 +11,11 @@ Game="$Build/letterpath"
 Work="$(mktemp -d)"
 trap 'rm -rf "$Work"' EXIT
 export LP_GAME="$Game" LP_WORK="$Work" LP_CONTENT="$Source/content"
+export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os, subprocess, sys
+from levelend_game import analytics_events
 
 game, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
 data = os.path.join(work, "data")
@@ -46,15 +48,7 @@ def run(lines):
         dumps.append(value)
 
 def events(name=None):
-    found = []
-    for file in glob.glob(os.path.join(data, "analytics", "*.jsonl")):
-        for line in open(file, encoding="utf-8"):
-            event = json.loads(line)
-            if name is None or event.get("name") == name:
-                found.append(event)
-    # Every event reaches each service; count one service's copy.
-    files = max(1, len(glob.glob(os.path.join(data, "analytics", "*.jsonl"))))
-    return found[: len(found) // files] if found else found
+    return [e for e in analytics_events(data) if name is None or e.get("name") == name]
 
 def saved(dump):
     text = dump["prefs"].get("Englishgamecurrentlevelworddata")

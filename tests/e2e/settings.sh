@@ -29,7 +29,7 @@ export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
 export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 python3 - <<'PY'
 import json, os, sqlite3, urllib.parse
-from levelend_game import (Game, ScriptFailed, enable_ads, fail, follow_guide, has_node, node_text, play_level_words,
+from levelend_game import (analytics_events, Game, ScriptFailed, enable_ads, fail, follow_guide, has_node, node_text, play_level_words,
                            seed_prefs, trace_line, wait_for_board, word_paths)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -43,10 +43,7 @@ def check(ok, what):
 
 
 def events(data, name=None):
-    path = os.path.join(data, "analytics", "analytics.jsonl")
-    if not os.path.exists(path):
-        return []
-    rows = [json.loads(line) for line in open(path, encoding="utf-8")]
+    rows = analytics_events(data)
     return [row for row in rows if name is None or row["name"] == name]
 
 

@@ -18,7 +18,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os
-from levelend_game import Game, ScriptFailed, enable_ads, fail, has_node, node_text, seed_prefs
+from levelend_game import analytics_events, Game, ScriptFailed, enable_ads, fail, has_node, node_text, seed_prefs
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
 texts = json.load(open(os.path.join(content, "languages", "English", "texts.json"), encoding="utf-8"))
@@ -29,10 +29,7 @@ def check(ok, what):
         fail(Name, what)
 
 def events(data, name):
-    found = []
-    for path in glob.glob(os.path.join(data, "analytics", "*.jsonl")):
-        found += [e for e in map(json.loads, open(path, encoding="utf-8")) if e["name"] == name]
-    return found
+    return [e for e in analytics_events(data) if e["name"] == name]
 
 def start(tag, prefs=None, ads=False):
     data = os.path.join(work, tag)

@@ -55,7 +55,7 @@ wait 0.2
 dump
 SCRIPT
 
-python3 - "$Work/dumps.json" "$Work/data/analytics/analytics.jsonl" <<'PY'
+python3 - "$Work/dumps.json" "$Work/data/analytics/social.jsonl" <<'PY'
 import json, sys
 dumps = [json.loads(line) for line in open(sys.argv[1]) if line.startswith("{")]
 events = [json.loads(line)["name"] for line in open(sys.argv[2])]

@@ -16,6 +16,7 @@
 #include "play/LevelFinish.h"
 #include "play/PlayWorld.h"
 #include "services/AdsController.h"
+#include "services/SdkManager.h"
 
 namespace lp::test {
 
@@ -48,6 +49,7 @@ protected:
     }
     void TearDown() override {
         CloseScreen();
+        sdk.reset();
         ads.reset();
         SceneServices& services = sceneServices;
         services.Analytics = nullptr;
@@ -71,9 +73,17 @@ protected:
         sceneServices.Prefs = prefs.get();
         OpenScreen();
         ads = std::make_unique<SimulatedAdNetwork>(dataDir, queue);
+        SdkServices sdkServices;
+        sdkServices.Ads = ads.get();
+        sdkServices.Credentials = [] {
+            ServiceCredentials keys;
+            keys.AdAppKey = "test-key";
+            return keys;
+        };
+        sdk = std::make_unique<SdkManager>(sdkServices);
+        sdk->InitSdk(false);
         AdsServices services;
-        services.Network = ads.get();
-        services.AppKey = "test-key";
+        services.Sdk = sdk.get();
         services.CurrentLevel = [this] { return data->GetCurrentLevel(); };
         sceneServices.Ads =
             &engine->PersistentRoot().CreateChild("Ads").AddComponent<AdsController>(services);
@@ -117,6 +127,7 @@ protected:
 
     MainThreadQueue queue;
     std::unique_ptr<SimulatedAdNetwork> ads;
+    std::unique_ptr<SdkManager> sdk;
     std::vector<std::string> loads;
 };
 
