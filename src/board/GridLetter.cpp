@@ -11,6 +11,7 @@
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Text.h"
+#include "platform/TweenSequence.h"
 
 namespace lp {
 namespace {
@@ -233,24 +234,23 @@ void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
     if (AccessSettings::ReducedMotion()) {
         scaleTo = 1.0f;
     }
-    tweens.ScaleTo(node, scaleTo, half).OnComplete([ref = NodeRef(node), half, isFound, this] {
-        if (!ref) {
-            return;
-        }
-        Engine* current = GetNode().FindEngine();
-        if (current == nullptr) {
-            return;
-        }
-        current->Tweens().ScaleTo(*ref, 1.0f, half).OnComplete([ref, isFound, this] {
-            if (!ref || !isFound) {
-                return;
-            }
+    TweenSequence pulse;
+    pulse
+        .Append(node,
+                [scaleTo, half](TweenManager& t, Node& n) -> Tween& {
+                    return t.ScaleTo(n, scaleTo, half);
+                })
+        .Append(node,
+                [half](TweenManager& t, Node& n) -> Tween& { return t.ScaleTo(n, 1.0f, half); });
+    if (isFound) {
+        pulse.AppendCallback([this] {
             if (GridController::instance != nullptr) {
                 GridController::instance->isCanLink.Release(BoardInputReason::Word);
             }
             SetCellOrder(CellLayerIdle);
         });
-    });
+    }
+    std::move(pulse).Play(tweens, node);
 }
 
 bool GridLetter::IsInGridRect(Vec2 world) const {
@@ -357,40 +357,29 @@ void GridLetter::LinkWrongAniamtion() {
     }
     Node& node = GetNode();
     TweenManager& tweens = engine->Tweens();
-    const NodeRef ref(node);
     // Reduced motion: a smaller, quicker wobble (3 degrees over 0.12 s instead of 7 over 0.24).
     const bool reduced = AccessSettings::ReducedMotion();
     const float angle = reduced ? 3.0f : 7.0f;
     const float quarter = reduced ? 0.02f : 0.04f;
     // A cell taken into a new trace while it wobbles keeps its linked look at the end.
     const int linkedBefore = linkedTimes;
-    tweens.RotateTo(node, angle, quarter).OnComplete([ref, angle, quarter, this, linkedBefore] {
-        if (!ref) {
-            return;
-        }
-        TweenManager& t = GetEngine().Tweens();
-        t.RotateTo(*ref, -angle, quarter * 2.0f)
-            .OnComplete([ref, angle, quarter, this, linkedBefore] {
-                if (!ref) {
-                    return;
-                }
-                TweenManager& t2 = GetEngine().Tweens();
-                t2.RotateTo(*ref, angle, quarter * 2.0f)
-                    .OnComplete([ref, quarter, this, linkedBefore] {
-                        if (!ref) {
-                            return;
-                        }
-                        GetEngine()
-                            .Tweens()
-                            .RotateTo(*ref, 0.0f, quarter)
-                            .OnComplete([ref, this, linkedBefore] {
-                                if (ref && linkedTimes == linkedBefore) {
-                                    SetLetterNormal();
-                                }
-                            });
-                    });
-            });
-    });
+    // Four turns, each read from where the last one left the cell, then the idle look.
+    const auto turn = [](float degrees, float seconds) {
+        return [degrees, seconds](TweenManager& t, Node& n) -> Tween& {
+            return t.RotateTo(n, degrees, seconds);
+        };
+    };
+    TweenSequence wobble;
+    wobble.Append(node, turn(angle, quarter))
+        .Append(node, turn(-angle, quarter * 2.0f))
+        .Append(node, turn(angle, quarter * 2.0f))
+        .Append(node, turn(0.0f, quarter))
+        .AppendCallback([this, linkedBefore] {
+            if (linkedTimes == linkedBefore) {
+                SetLetterNormal();
+            }
+        });
+    std::move(wobble).Play(tweens, node);
 }
 
 void GridLetter::SetCanvsSortOrder(bool isAdd) {

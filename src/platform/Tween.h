@@ -14,6 +14,10 @@
 
 namespace lp {
 
+namespace detail {
+class SequenceRun;
+}
+
 enum class LoopType { Restart, Yoyo };
 enum class PathType { Linear, CatmullRom };
 
@@ -63,6 +67,7 @@ protected:
 
 private:
     friend class TweenManager;
+    friend class detail::SequenceRun;  // chains its own step end after the tween's OnComplete
     // Advances by dt; returns true when the tween has just finished.
     bool Step(float dt);
     void Finish();
