@@ -235,13 +235,7 @@ void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
         scaleTo = 1.0f;
     }
     TweenSequence pulse;
-    pulse
-        .Append(node,
-                [scaleTo, half](TweenManager& t, Node& n) -> Tween& {
-                    return t.ScaleTo(n, scaleTo, half);
-                })
-        .Append(node,
-                [half](TweenManager& t, Node& n) -> Tween& { return t.ScaleTo(n, 1.0f, half); });
+    pulse.Append(node, step::ScaleTo(scaleTo, half)).Append(node, step::ScaleTo(1.0f, half));
     if (isFound) {
         pulse.AppendCallback([this] {
             if (GridController::instance != nullptr) {
@@ -364,16 +358,11 @@ void GridLetter::LinkWrongAniamtion() {
     // A cell taken into a new trace while it wobbles keeps its linked look at the end.
     const int linkedBefore = linkedTimes;
     // Four turns, each read from where the last one left the cell, then the idle look.
-    const auto turn = [](float degrees, float seconds) {
-        return [degrees, seconds](TweenManager& t, Node& n) -> Tween& {
-            return t.RotateTo(n, degrees, seconds);
-        };
-    };
     TweenSequence wobble;
-    wobble.Append(node, turn(angle, quarter))
-        .Append(node, turn(-angle, quarter * 2.0f))
-        .Append(node, turn(angle, quarter * 2.0f))
-        .Append(node, turn(0.0f, quarter))
+    wobble.Append(node, step::RotateTo(angle, quarter))
+        .Append(node, step::RotateTo(-angle, quarter * 2.0f))
+        .Append(node, step::RotateTo(angle, quarter * 2.0f))
+        .Append(node, step::RotateTo(0.0f, quarter))
         .AppendCallback([this, linkedBefore] {
             if (linkedTimes == linkedBefore) {
                 SetLetterNormal();

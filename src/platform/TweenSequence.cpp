@@ -284,4 +284,36 @@ SequenceHandle TweenSequence::Play(TweenManager& tweens, Node& owner) && {
     return SequenceHandle(run);
 }
 
+namespace step {
+
+TweenSequence::NodeMaker RotateTo(float degrees, float seconds, Ease ease) {
+    return [=](TweenManager& tweens, Node& node) -> Tween& {
+        return tweens.RotateTo(node, degrees, seconds).SetEase(ease);
+    };
+}
+
+TweenSequence::NodeMaker ScaleTo(Vec2 scale, float seconds, Ease ease) {
+    return [=](TweenManager& tweens, Node& node) -> Tween& {
+        return tweens.ScaleTo(node, scale, seconds).SetEase(ease);
+    };
+}
+
+TweenSequence::NodeMaker ScaleTo(float scale, float seconds, Ease ease) {
+    return ScaleTo(Vec2{scale, scale}, seconds, ease);
+}
+
+TweenSequence::NodeMaker LocalMoveTo(Vec2 local, float seconds, Ease ease) {
+    return [=](TweenManager& tweens, Node& node) -> Tween& {
+        return tweens.LocalMoveTo(node, local, seconds).SetEase(ease);
+    };
+}
+
+TweenSequence::NodeMaker MoveTo(Vec2 world, float seconds, Ease ease) {
+    return [=](TweenManager& tweens, Node& node) -> Tween& {
+        return tweens.MoveTo(node, world, seconds).SetEase(ease);
+    };
+}
+
+}  // namespace step
+
 }  // namespace lp

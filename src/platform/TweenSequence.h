@@ -101,4 +101,13 @@ private:
     bool loop = false;
 };
 
+// The common node steps, for Append(node, ...) and Join(node, ...).
+namespace step {
+TweenSequence::NodeMaker RotateTo(float degrees, float seconds, Ease ease = DefaultEase);
+TweenSequence::NodeMaker ScaleTo(Vec2 scale, float seconds, Ease ease = DefaultEase);
+TweenSequence::NodeMaker ScaleTo(float scale, float seconds, Ease ease = DefaultEase);
+TweenSequence::NodeMaker LocalMoveTo(Vec2 local, float seconds, Ease ease = DefaultEase);
+TweenSequence::NodeMaker MoveTo(Vec2 world, float seconds, Ease ease = DefaultEase);
+}  // namespace step
+
 }  // namespace lp

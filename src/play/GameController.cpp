@@ -17,6 +17,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 #include "play/LevelFinish.h"
 #include "play/NewThemeNotice.h"
@@ -72,6 +73,15 @@ Tween& FadeNode(Node& node, float alpha, float duration) {
         return FadeTo(*image, alpha, duration);
     }
     return Tweens(node).Hold(node, duration);
+}
+
+// A callback step that hides the node when it is still there.
+std::function<void()> Deactivate(Node& node) {
+    return [ref = NodeRef(node)] {
+        if (Node* live = ref.Get()) {
+            live->SetActive(false);
+        }
+    };
 }
 
 void SetTint(Node& node, Color color) {
@@ -404,36 +414,22 @@ void GameController::PlayGameAnimation() {
 
     Node& back = *TitleBack;
     FadeNode(back, 1.0f, 0.3f);
-    NodeRef titleRef(title);
-    NodeRef backRef(back);
-    Tweens(title).ScaleTo(title, target, 0.36f).OnComplete([titleRef, backRef, target, home] {
-        Node* t = titleRef.Get();
-        if (t == nullptr) {
-            return;
-        }
-        Tweens(*t).ScaleTo(*t, target - 0.08f, 0.12f).OnComplete([titleRef, backRef, home] {
-            Node* b = backRef.Get();
-            if (b == nullptr) {
-                return;
-            }
-            Tweens(*b)
-                .ScaleTo(*b, Vec2{b->scale.x, 1.0f}, 0.3f)
-                .OnComplete([titleRef, backRef, home] {
-                    Node* t2 = titleRef.Get();
-                    Node* b2 = backRef.Get();
-                    if (t2 == nullptr || b2 == nullptr) {
-                        return;
-                    }
-                    Tweens(*t2).ScaleTo(*t2, 1.0f, 0.5f);
-                    Tweens(*t2).LocalMoveTo(*t2, home, 0.5f);
-                    FadeNode(*b2, 0.0f, 0.2f).OnComplete([backRef] {
-                        if (Node* b3 = backRef.Get()) {
-                            b3->SetActive(false);
-                        }
-                    });
-                });
-        });
-    });
+    // The title grows, settles a little, its band opens to full height, then the title shrinks
+    // back home while the band fades out.
+    TweenSequence fade;
+    fade.Append(back, [](TweenManager&, Node& b) -> Tween& { return FadeNode(b, 0.0f, 0.2f); })
+        .AppendCallback(Deactivate(back));
+    TweenSequence entry;
+    entry.Append(title, step::ScaleTo(target, 0.36f))
+        .Append(title, step::ScaleTo(target - 0.08f, 0.12f))
+        .Append(back,
+                [](TweenManager& t, Node& b) -> Tween& {
+                    return t.ScaleTo(b, Vec2{b.scale.x, 1.0f}, 0.3f);
+                })
+        .Append(title, step::ScaleTo(1.0f, 0.5f))
+        .Join(title, step::LocalMoveTo(home, 0.5f))
+        .Join(std::move(fade));
+    std::move(entry).Play(Tweens(title), title);
 }
 
 void GameController::BottomPartAnimation() {
@@ -543,16 +539,11 @@ void GameController::ShowEntryStep(int32_t level) {
 
 void GameController::ThemeImageRotate() {
     Node& image = ThemeImage->GetNode();
-    NodeRef ref(image);
-    Tweens(image).RotateTo(image, 180.0f, 0.1f).OnComplete([ref, this] {
-        if (Node* node = ref.Get()) {
-            Tweens(*node).RotateTo(*node, 360.0f, 0.1f).OnComplete([ref, this] {
-                if (ref.Get() != nullptr) {
-                    ThemeImageRotate();
-                }
-            });
-        }
-    });
+    TweenSequence spin;
+    spin.Append(image, step::RotateTo(180.0f, 0.1f))
+        .Append(image, step::RotateTo(360.0f, 0.1f))
+        .Loop();
+    std::move(spin).Play(Tweens(image), image);
 }
 
 // --- Traced word ---
@@ -734,19 +725,14 @@ Color GameController::GetWordColor(int32_t index) const {
 void GameController::ShowLinkPartRight() {
     Node& bar = *LinkWordPart;
     Tweens(bar).KillTweens(bar);
-    NodeRef ref(bar);
-    Tweens(bar).ScaleTo(bar, 1.2f, 0.15f).OnComplete([ref] {
-        Node* node = ref.Get();
-        if (node == nullptr) {
-            return;
-        }
-        Tweens(*node).ScaleTo(*node, 1.0f, 0.15f);
-        FadeNode(*node, 0.0f, 0.2f).OnComplete([ref] {
-            if (Node* done = ref.Get()) {
-                done->SetActive(false);
-            }
-        });
-    });
+    TweenSequence fade;
+    fade.Append(bar, [](TweenManager&, Node& n) -> Tween& { return FadeNode(n, 0.0f, 0.2f); })
+        .AppendCallback(Deactivate(bar));
+    TweenSequence pop;
+    pop.Append(bar, step::ScaleTo(1.2f, 0.15f))
+        .Append(bar, step::ScaleTo(1.0f, 0.15f))
+        .Join(std::move(fade));
+    std::move(pop).Play(Tweens(bar), bar);
 }
 
 void GameController::ShowLinkPartWrong() {
@@ -754,20 +740,12 @@ void GameController::ShowLinkPartWrong() {
     Tweens(bar).KillTweens(bar);
     bar.localPosition = linkWordHome;
     const Vec2 home = linkWordHome;
-    NodeRef ref(bar);
-    Tweens(bar).LocalMoveTo(bar, home + Vec2{10.0f, 0.0f}, 0.05f).OnComplete([ref, home] {
-        if (Node* a = ref.Get()) {
-            Tweens(*a).LocalMoveTo(*a, home - Vec2{10.0f, 0.0f}, 0.1f).OnComplete([ref, home] {
-                if (Node* b = ref.Get()) {
-                    Tweens(*b).LocalMoveTo(*b, home, 0.05f).OnComplete([ref] {
-                        if (Node* c = ref.Get()) {
-                            c->SetActive(false);
-                        }
-                    });
-                }
-            });
-        }
-    });
+    TweenSequence shake;
+    shake.Append(bar, step::LocalMoveTo(home + Vec2{10.0f, 0.0f}, 0.05f))
+        .Append(bar, step::LocalMoveTo(home - Vec2{10.0f, 0.0f}, 0.1f))
+        .Append(bar, step::LocalMoveTo(home, 0.05f))
+        .AppendCallback(Deactivate(bar));
+    std::move(shake).Play(Tweens(bar), bar);
 }
 
 bool GameController::ShowComboPart() {
@@ -790,26 +768,19 @@ bool GameController::ShowComboPart() {
     ComboText->SetText(ToUpperUtf8(info));
     banner.localPosition = comboHome - Vec2{BannerSlide, 0.0f};
     banner.SetActive(true);
-    NodeRef ref(banner);
     const Vec2 home = comboHome;
-    Tweens(banner).LocalMoveTo(banner, home, 0.3f).OnComplete([ref, home, this] {
-        Node* a = ref.Get();
-        if (a == nullptr) {
-            return;
-        }
-        Tweens(*a).ScaleTo(*a, Vec2{a->scale.x, 1.0f}, 0.5f).OnComplete([ref, home, this] {
-            Node* b = ref.Get();
-            if (b == nullptr) {
-                return;
-            }
-            FadeNode(*b, 0.0f, 0.3f).OnComplete([ref, home, this] {
-                if (Node* c = ref.Get()) {
-                    c->localPosition = home;
-                    HideComboPart();
-                }
-            });
+    TweenSequence show;
+    show.Append(banner, step::LocalMoveTo(home, 0.3f))
+        .Append(banner,
+                [](TweenManager& t, Node& n) -> Tween& {
+                    return t.ScaleTo(n, Vec2{n.scale.x, 1.0f}, 0.5f);
+                })
+        .Append(banner, [](TweenManager&, Node& n) -> Tween& { return FadeNode(n, 0.0f, 0.3f); })
+        .AppendCallback([this, home] {
+            ComboObject->localPosition = home;
+            HideComboPart();
         });
-    });
+    std::move(show).Play(Tweens(banner), banner);
     return true;
 }
 
@@ -824,12 +795,9 @@ void GameController::ExtraFinishedAnimation() {
     if (meter == nullptr) {
         return;
     }
-    NodeRef ref(meter);
-    Tweens(*meter).ScaleTo(*meter, 1.1f, 0.12f).OnComplete([ref] {
-        if (Node* node = ref.Get()) {
-            Tweens(*node).ScaleTo(*node, 1.0f, 0.12f);
-        }
-    });
+    TweenSequence bump;
+    bump.Append(*meter, step::ScaleTo(1.1f, 0.12f)).Append(*meter, step::ScaleTo(1.0f, 0.12f));
+    std::move(bump).Play(Tweens(*meter), *meter);
 }
 
 void GameController::ExtraButtonMove() {
@@ -838,12 +806,10 @@ void GameController::ExtraButtonMove() {
         return;
     }
     const Vec2 home = meter->localPosition;
-    NodeRef ref(meter);
-    Tweens(*meter).LocalMoveTo(*meter, home + Vec2{0.0f, 20.0f}, 0.03f).OnComplete([ref, home] {
-        if (Node* node = ref.Get()) {
-            Tweens(*node).LocalMoveTo(*node, home, 0.03f);
-        }
-    });
+    TweenSequence hop;
+    hop.Append(*meter, step::LocalMoveTo(home + Vec2{0.0f, 20.0f}, 0.03f))
+        .Append(*meter, step::LocalMoveTo(home, 0.03f));
+    std::move(hop).Play(Tweens(*meter), *meter);
 }
 
 void GameController::PlayExtraValueAnimation(bool isFull) {
