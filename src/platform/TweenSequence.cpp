@@ -81,6 +81,13 @@ void SequenceRun::Advance() {
             step.callback();
             continue;
         }
+        if (step.condition) {
+            if (!step.condition()) {
+                End(true);
+                return;
+            }
+            continue;
+        }
         running.clear();
         inners.clear();
         starting = true;
@@ -214,7 +221,7 @@ detail::RoutineWait SequenceHandle::operator co_await() const {
 // --- TweenSequence ---
 
 TweenSequence& TweenSequence::Add(Member member, bool join) {
-    if (!join || steps.empty() || steps.back().callback) {
+    if (!join || steps.empty() || steps.back().callback || steps.back().condition) {
         steps.emplace_back();
     }
     steps.back().members.push_back(std::move(member));
@@ -264,6 +271,15 @@ TweenSequence& TweenSequence::AppendCallback(std::function<void()> action) {
     if (action) {
         Step step;
         step.callback = std::move(action);
+        steps.push_back(std::move(step));
+    }
+    return *this;
+}
+
+TweenSequence& TweenSequence::AppendCondition(std::function<bool()> goOn) {
+    if (goOn) {
+        Step step;
+        step.condition = std::move(goOn);
         steps.push_back(std::move(step));
     }
     return *this;

@@ -75,6 +75,9 @@ public:
     TweenSequence& AppendInterval(float seconds);
     // A step that calls action and goes on at once (the sequence may be killed from inside it).
     TweenSequence& AppendCallback(std::function<void()> action);
+    // A step that asks whether to go on: false ends the sequence there, as if it had no more
+    // steps (a sequence it runs in goes on).
+    TweenSequence& AppendCondition(std::function<bool()> goOn);
     // After its last step the sequence starts again from its first, until it stops. A loop whose
     // steps run no tween stops after one round rather than spin.
     TweenSequence& Loop();
@@ -93,7 +96,8 @@ private:
     };
     struct Step {
         std::vector<Member> members;
-        std::function<void()> callback;  // a callback step has no members
+        std::function<void()> callback;   // a callback step has no members,
+        std::function<bool()> condition;  // nor has a condition step
     };
     TweenSequence& Add(Member member, bool join);
 

@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Slider.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 #include "play/GameController.h"
 #include "play/RewardSupport.h"
@@ -81,31 +82,22 @@ Vec2 OffLeftEdge(const Node& node) {
     return parent != nullptr ? parent->WorldToLocal(world) : world;
 }
 
-// Scale steps one after another, then done (skipped when the node is gone).
-void ScaleSteps(Node& node, std::vector<std::pair<float, float>> steps,
-                std::function<void()> done = {}, Ease ease = DefaultEase) {
-    if (steps.empty()) {
-        if (done) {
-            done();
-        }
-        return;
+// Scale steps one after another, then done (not when the node is gone).
+void ScaleSteps(Node& node, std::initializer_list<std::pair<float, float>> steps,
+                std::function<void()> done = {}) {
+    TweenSequence sequence;
+    for (const auto& [to, seconds] : steps) {
+        sequence.Append(node, step::ScaleTo(to, seconds));
     }
-    const auto [to, seconds] = steps.front();
-    steps.erase(steps.begin());
-    const NodeRef ref(node);
-    Tweens(node)
-        .ScaleTo(node, to, seconds)
-        .SetEase(ease)
-        .OnComplete([ref, steps = std::move(steps), done = std::move(done)]() mutable {
-            if (Node* alive = ref.Get()) {
-                ScaleSteps(*alive, std::move(steps), std::move(done));
-            }
-        });
+    sequence.AppendCallback(std::move(done));
+    std::move(sequence).Play(Tweens(node), node);
 }
 
-// A timed hold on node, then action.
-void After(Node& node, float seconds, std::function<void()> action) {
-    Tweens(node).Hold(node, seconds).OnComplete(std::move(action));
+// A step that fades a node's alpha group.
+TweenSequence::NodeMaker FadeGroup(float alpha, float seconds) {
+    return [alpha, seconds](TweenManager& tweens, Node& node) -> Tween& {
+        return FadeTo(tweens, EnsureAlphaGroup(node), alpha, seconds);
+    };
 }
 
 }  // namespace
@@ -345,17 +337,14 @@ void LevelFinish::PlayFinishAnimation() {
         EnsureAlphaGroup(*setting).SetAlpha(0.0f);
     }
     if (Node* back = game.ReturnButton.Get()) {
-        const NodeRef ref(*back);
-        const NodeRef settingRef = game.SettingButton;
-        Tweens(*back).LocalMoveTo(*back, OffLeftEdge(*back), 0.3f).OnComplete([ref, settingRef] {
-            if (Node* moved = ref.Get()) {
-                Tweens(*moved).ScaleTo(*moved, 1.0f, 0.1f).OnComplete([settingRef] {
-                    if (Node* setting = settingRef.Get()) {
-                        FadeTo(EnsureAlphaGroup(*setting), 1.0f, 0.4f);
-                    }
-                });
-            }
-        });
+        // The return button slides out, and the settings button fades in where it was.
+        TweenSequence swap;
+        swap.Append(*back, step::LocalMoveTo(OffLeftEdge(*back), 0.3f))
+            .Append(*back, step::ScaleTo(1.0f, 0.1f));
+        if (Node* setting = game.SettingButton.Get()) {
+            swap.Append(*setting, FadeGroup(1.0f, 0.4f));
+        }
+        std::move(swap).Play(Tweens(*back), *back);
     }
     FadeTo(EnsureAlphaGroup(*game.BottomPart), 0.0f, 0.3f);
     if (Node* backing = game.GetNode().FindDeep("BoardBack")) {
@@ -375,26 +364,26 @@ void LevelFinish::PlayFinishAnimation() {
     NextButton->GetNode().SetActive(false);
     NextEffect->SetActive(false);
 
+    // The words collapse into sparks, the brilliance total grows in, and the gift meter follows.
     const float d = ShowGridAnimation();
-    After(*WordObject, d, [this] {
-        WordText->SetText(BrillianceText(
-            SceneServices::Of(GetNode()).Data != nullptr
-                ? SceneServices::Of(GetNode()).Data->GetBrillianceCount()
-                : 0,
-            reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_BRILLIANCE)));
-        Tweens(*WordObject)
-            .ScaleTo(*WordObject, 1.05f, 0.7f)
-            .SetEase(Ease::OutQuad)
-            .OnComplete([this] {
-                After(*WordObject, 0.6f, [this] {
-                    ScaleSteps(*GiftPart, {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
-                        SceneServices::Of(GetNode()).Sound().PlayAudioEffect(
-                            AudioEffect::AddSlider);
-                        AddGiftSliderValue();
-                    });
-                });
-            });
-    });
+    TweenSequence reveal;
+    reveal.AppendInterval(d)
+        .AppendCallback([this] {
+            WordText->SetText(BrillianceText(
+                SceneServices::Of(GetNode()).Data != nullptr
+                    ? SceneServices::Of(GetNode()).Data->GetBrillianceCount()
+                    : 0,
+                reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_BRILLIANCE)));
+        })
+        .Append(*WordObject, step::ScaleTo(1.05f, 0.7f, Ease::OutQuad))
+        .AppendInterval(0.6f)
+        .Append(*GiftPart, step::ScaleTo(1.1f, 0.4f))
+        .Append(*GiftPart, step::ScaleTo(1.0f, 0.2f))
+        .AppendCallback([this] {
+            SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::AddSlider);
+            AddGiftSliderValue();
+        });
+    std::move(reveal).Play(Tweens(*WordObject), *WordObject);
 }
 
 float LevelFinish::ShowGridAnimation() {
@@ -430,25 +419,30 @@ float LevelFinish::ShowGridAnimation() {
         copies.emplace_back(copy);
     }
 
-    After(*EffectPart, 0.5f, [this, copies] {
-        FinishPart->SetActive(true);
-        ScaleSteps(*WordObject, {{0.95f, 0.4f}, {0.85f, 0.3f}});
-        std::vector<NodeRef> sparks;
-        for (const NodeRef& ref : copies) {
-            Node* copy = ref.Get();
-            if (copy == nullptr) {
-                continue;
+    // The copies give way to sparks, which fly a little later.
+    auto sparks = std::make_shared<std::vector<NodeRef>>();
+    TweenSequence collapse;
+    collapse.AppendInterval(0.5f)
+        .AppendCallback([this, copies, sparks] {
+            FinishPart->SetActive(true);
+            ScaleSteps(*WordObject, {{0.95f, 0.4f}, {0.85f, 0.3f}});
+            for (const NodeRef& ref : copies) {
+                Node* copy = ref.Get();
+                if (copy == nullptr) {
+                    continue;
+                }
+                // The copies keep the board's cells, which the board still lists: hidden, not
+                // destroyed.
+                copy->SetActive(false);
+                Node& spark = Node::Instantiate(*GridEffect, *EffectPart);
+                spark.localPosition = copy->localPosition;
+                spark.SetActive(true);
+                sparks->emplace_back(spark);
             }
-            // The copies keep the board's cells, which the board still lists: hidden, not
-            // destroyed.
-            copy->SetActive(false);
-            Node& spark = Node::Instantiate(*GridEffect, *EffectPart);
-            spark.localPosition = copy->localPosition;
-            spark.SetActive(true);
-            sparks.emplace_back(spark);
-        }
-        After(*EffectPart, 0.6f, [this, sparks] { FlySparks(sparks); });
-    });
+        })
+        .AppendInterval(0.6f)
+        .AppendCallback([this, sparks] { FlySparks(*sparks); });
+    std::move(collapse).Play(Tweens(*EffectPart), *EffectPart);
     return GridAnimationSeconds;
 }
 
@@ -521,10 +515,14 @@ void LevelFinish::ShowNextButton() {
     game.cilcknext = true;
     NextEffect->SetActive(true);
     SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::NextButton);
-    After(GameName->GetNode(), 0.2f, [this] {
-        FadeTo(*GameName, 1.0f, 0.5f);
-        Tweens(GameName->GetNode()).LocalMoveTo(GameName->GetNode(), logoHome, 0.6f);
-    });
+    Node& logo = GameName->GetNode();
+    TweenSequence logoIn;
+    logoIn.AppendInterval(0.2f)
+        .Append(
+            logo,
+            [this](TweenManager& t, Node&) -> Tween& { return FadeTo(t, *GameName, 1.0f, 0.5f); })
+        .Join(logo, step::LocalMoveTo(logoHome, 0.6f));
+    std::move(logoIn).Play(Tweens(logo), logo);
 }
 
 void LevelFinish::OnNextButtonClick() {
@@ -541,26 +539,32 @@ void LevelFinish::OnNextButtonClick() {
     const NodeRef theme = game.ThemeButton;
     const NodeRef setting = game.SettingButton;
     Node& next = NextButton->GetNode();
-    const NodeRef nextRef(next);
-    Tweens(next).ScaleTo(next, 1.2f, 0.15f).OnComplete([nextRef, theme, setting] {
-        if (Node* t = theme.Get()) {
-            t->SetActive(false);
-        }
-        if (Node* s = setting.Get()) {
-            s->SetActive(false);
-        }
-        if (Node* n = nextRef.Get()) {
-            Tweens(*n).ScaleTo(*n, 0.0f, 0.3f);
-        }
-    });
+    TweenSequence nextOut;
+    nextOut.Append(next, step::ScaleTo(1.2f, 0.15f))
+        .AppendCallback([theme, setting] {
+            if (Node* t = theme.Get()) {
+                t->SetActive(false);
+            }
+            if (Node* s = setting.Get()) {
+                s->SetActive(false);
+            }
+        })
+        .Append(next, step::ScaleTo(0.0f, 0.3f));
+    std::move(nextOut).Play(Tweens(next), next);
     ScaleSteps(*GiftPart, {{1.0f, 0.2f}, {0.0f, 0.3f}});
     ScaleSteps(*WordObject, {{1.05f, 0.25f}, {0.0f, 0.3f}});
+    // The logo rises and shrinks away; the screen leaves when it is gone.
     Node& logo = GameName->GetNode();
-    Tweens(logo).ScaleTo(logo, 1.0f, 0.35f).OnComplete([this] {
-        Node& name = GameName->GetNode();
-        Tweens(name).LocalMoveTo(name, name.localPosition + Vec2{0.0f, 80.0f}, 0.4f);
-        Tweens(name).ScaleTo(name, 0.0f, 0.3f).OnComplete([this] { LeaveLevel(true); });
-    });
+    TweenSequence shrink;
+    shrink.Append(logo, step::ScaleTo(0.0f, 0.3f)).AppendCallback([this] { LeaveLevel(true); });
+    TweenSequence logoOut;
+    logoOut.Append(logo, step::ScaleTo(1.0f, 0.35f))
+        .Append(logo,
+                [](TweenManager& t, Node& n) -> Tween& {
+                    return t.LocalMoveTo(n, n.localPosition + Vec2{0.0f, 80.0f}, 0.4f);
+                })
+        .Join(std::move(shrink));
+    std::move(logoOut).Play(Tweens(logo), logo);
 }
 
 void LevelFinish::LeaveLevel(bool withInterstitial) {
@@ -611,23 +615,25 @@ void LevelFinish::ShowGiftPanel() {
     NoVideoText->GetNode().scale = Vec2{0.0f, 0.0f};
     GiftPanel->SetActive(true);
 
-    Tweens(*CloseGift).MoveTo(*CloseGift, CloseMovePoint->WorldPosition(), 0.6f).OnComplete([this] {
-        if (leaving) {
-            return;
-        }
-        game.cilcknext = true;
-        CloseGift->SetActive(false);
-        OpenGift->SetActive(true);
-        VideoPart->SetActive(true);
-        SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::BoxBome);
-        After(*VideoPart, 0.4f, [this] {
-            ScaleSteps(VideoButton->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}}, [this] {
-                After(*VideoPart, 0.2f + 0.5f, [this] {
-                    ScaleSteps(NoVideoText->GetNode(), {{1.1f, 0.4f}, {1.0f, 0.2f}});
-                });
-            });
-        });
-    });
+    // The closed gift flies up and opens; the video offer pops in, and a little later the
+    // offer to go on without it.
+    TweenSequence open;
+    open.Append(*CloseGift, step::MoveTo(CloseMovePoint->WorldPosition(), 0.6f))
+        .AppendCondition([this] { return !leaving; })
+        .AppendCallback([this] {
+            game.cilcknext = true;
+            CloseGift->SetActive(false);
+            OpenGift->SetActive(true);
+            VideoPart->SetActive(true);
+            SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::BoxBome);
+        })
+        .AppendInterval(0.4f)
+        .Append(VideoButton->GetNode(), step::ScaleTo(1.1f, 0.4f))
+        .Append(VideoButton->GetNode(), step::ScaleTo(1.0f, 0.2f))
+        .AppendInterval(0.2f + 0.5f)
+        .Append(NoVideoText->GetNode(), step::ScaleTo(1.1f, 0.4f))
+        .Append(NoVideoText->GetNode(), step::ScaleTo(1.0f, 0.2f));
+    std::move(open).Play(Tweens(*VideoPart), *VideoPart);
 
     LogCoinGain(GiftMeter::GiftCoins, "settlement:levelnum5");
 }
@@ -690,19 +696,20 @@ void LevelFinish::LeaveGiftPanel(bool afterVideo) {
         if (finish == nullptr) {
             return;
         }
-        Tweens(*finish->VideoPart).ScaleTo(*finish->VideoPart, 0.0f, 0.3f);
-        Tweens(*finish->NextPart).ScaleTo(*finish->NextPart, 0.0f, 0.3f);
-        After(*finish->OpenGift, 0.1f, [self, afterVideo] {
-            LevelFinish* f = self.Get();
-            if (f == nullptr) {
-                return;
-            }
-            Tweens(*f->OpenGift).ScaleTo(*f->OpenGift, 0.0f, 0.3f).OnComplete([self, afterVideo] {
+        Node& gift = *finish->OpenGift;
+        TweenSequence close;
+        close.AppendInterval(0.1f)
+            .Append(gift, step::ScaleTo(0.0f, 0.3f))
+            .AppendCallback([self, afterVideo] {
                 if (LevelFinish* last = self.Get()) {
                     last->LeaveLevel(!afterVideo);
                 }
             });
-        });
+        TweenSequence away;
+        away.Append(*finish->VideoPart, step::ScaleTo(0.0f, 0.3f))
+            .Join(*finish->NextPart, step::ScaleTo(0.0f, 0.3f))
+            .Join(std::move(close));
+        std::move(away).Play(Tweens(gift), gift);
     });
 }
 

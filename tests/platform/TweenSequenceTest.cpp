@@ -177,6 +177,20 @@ TEST_F(TweenSequenceTest, AKilledHandleLeavesValuesWhereTheyAreAndOutlivesTheSeq
     EXPECT_FALSE(TweenSequence().Play(tweens(), node).IsPlaying());
 }
 
+TEST_F(TweenSequenceTest, AFalseConditionEndsTheSequenceButNotTheOneItRunsIn) {
+    bool goOn = false;
+    TweenSequence inner;
+    inner.AppendInterval(0.1f).AppendCondition([&] { return goOn; }).AppendCallback([&] {
+        Note("inner went on");
+    });
+    TweenSequence outer;
+    outer.Append(std::move(inner)).AppendCallback([&] { Note("outer"); });
+    const SequenceHandle handle = std::move(outer).Play(tweens(), node);
+    Step(10);
+    EXPECT_EQ(events, std::vector<std::string>{"outer@6"});
+    EXPECT_FALSE(handle.IsPlaying());
+}
+
 TEST_F(TweenSequenceTest, CompletingAMemberTweenMovesTheSequenceOn) {
     TweenSequence sequence;
     sequence
