@@ -19,7 +19,7 @@ public:
     HeadlessBackend(SDL_Surface* targetSurface, SDL_Renderer* softwareRenderer)
         : surface(targetSurface),
           renderer(softwareRenderer),
-          canvas(std::make_unique<SdlCanvas>(renderer)) {}
+          canvas(std::make_unique<SdlCanvas>(renderer, surface)) {}
 
     ~HeadlessBackend() override {
         canvas.reset();

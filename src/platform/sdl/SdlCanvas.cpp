@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Fonts.h"
 #include "platform/Image.h"
 #include "platform/RichText.h"
+#include "platform/sdl/PixelBlend.h"
 
 namespace lp {
 
@@ -108,10 +110,44 @@ size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& key) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer) : renderer(sdlRenderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* sdlRenderer, SDL_Surface* output) : renderer(sdlRenderer) {
     SDL_RendererInfo info;
     software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software && output != nullptr && output->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        target = output;
+    }
+}
+
+void SdlCanvas::Release(Kept& kept) {
+    if (kept.texture != nullptr) {
+        SDL_DestroyTexture(kept.texture);
+    }
+    SDL_FreeSurface(kept.pixels);
+    kept = {};
+}
+
+SdlCanvas::Kept SdlCanvas::KeepPixels(SDL_Surface* pixels, int w, int h) {
+    Kept kept;
+    if (target != nullptr) {
+        kept.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (kept.pixels != nullptr) {
+            for (int y = 0; y < h; ++y) {
+                std::memcpy(static_cast<uint8_t*>(kept.pixels->pixels) +
+                                static_cast<ptrdiff_t>(y) * kept.pixels->pitch,
+                            static_cast<const uint8_t*>(pixels->pixels) +
+                                static_cast<ptrdiff_t>(y) * pixels->pitch,
+                            static_cast<size_t>(w) * 4);
+            }
+        }
+        return kept;
+    }
+    kept.texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (kept.texture != nullptr) {
+        SDL_UpdateTexture(kept.texture, nullptr, pixels->pixels, pixels->pitch);
+    }
+    return kept;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -178,6 +214,9 @@ void SdlCanvas::EndFrame() {
     if (frame % 60 == 0 || textTextures.size() > MaxTextTextures) {
         EvictOld();
     }
+    if (frame % 60 == 0) {
+        std::erase_if(quadsSeen, [&](const auto& entry) { return entry.second + 2 < frame; });
+    }
     if (scaledBytes > ScaledCacheBudget) {
         TrimScaled(ScaledCacheBudget * 3 / 4);
     }
@@ -199,7 +238,7 @@ void SdlCanvas::TrimScaled(size_t budget) {
             break;
         }
         const auto it = scaledTextures.find(key);
-        SDL_DestroyTexture(it->second.texture);
+        Release(it->second.kept);
         scaledBytes -= it->second.bytes;
         scaledTextures.erase(it);
     }
@@ -229,7 +268,7 @@ void SdlCanvas::EvictOld() {
     evict(textTextures, cutoff);
     for (auto it = scaledTextures.begin(); it != scaledTextures.end();) {
         if (it->second.lastFrame < cutoff) {
-            SDL_DestroyTexture(it->second.texture);
+            Release(it->second.kept);
             scaledBytes -= it->second.bytes;
             it = scaledTextures.erase(it);
         } else {
@@ -432,10 +471,10 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
                         h,
                         -1,
                         rgb};
-    SDL_Texture* texture = nullptr;
+    Kept kept;
     if (const auto found = scaledTextures.find(key); found != scaledTextures.end()) {
         found->second.lastFrame = frame;
-        texture = found->second.texture;
+        kept = found->second.kept;
     } else {
         placed.clear();
         for (const SDL_Vertex& vertex : vertices) {
@@ -446,31 +485,154 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
                  {color.r, color.g, color.b, static_cast<uint8_t>(vertex.color.a != 0 ? 255 : 0)},
                  {0.0f, 0.0f}});
         }
-        texture = DrawKeptRoundedRect(w, h);
-        if (texture == nullptr) {
+        kept = DrawKeptRoundedRect(w, h);
+        if (!kept) {
             return false;
         }
-        scaledTextures.emplace(key, ScaledTexture{texture, bytes, frame});
+        ScaledTexture entry{kept, bytes, frame, nullptr};
+        if (kept.pixels != nullptr) {
+            // The inside of the rect is its colour: filled, not read, when drawn.
+            entry.solid =
+                std::make_unique<SolidRuns>(FindSolidRuns(*kept.pixels, 0xFF000000u | rgb));
+            kept.solid = entry.kept.solid = entry.solid.get();
+        }
+        scaledTextures.emplace(key, std::move(entry));
         scaledBytes += bytes;
     }
-    Copy(texture, nullptr, {x0, y0, w, h}, {255, 255, 255, color.a}, false);
+    CopyKept(kept, {x0, y0, w, h}, color.a, false);
     return true;
 }
 
-SDL_Texture* SdlCanvas::DrawKeptRoundedRect(int w, int h) {
+bool SdlCanvas::PrepareScratch(int w, int h) {
     if (scratch == nullptr || scratch->w < w || scratch->h < h) {
         const int sw = std::max(w, scratch != nullptr ? scratch->w : 0);
         const int sh = std::max(h, scratch != nullptr ? scratch->h : 0);
         DropScratch();
         scratch = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
         if (scratch == nullptr) {
-            return nullptr;
+            return false;
         }
         scratchRenderer = SDL_CreateSoftwareRenderer(scratch);
         if (scratchRenderer == nullptr) {
             DropScratch();
-            return nullptr;
+            return false;
         }
+    }
+    return true;
+}
+
+bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
+    // Moved by whole pixels, the quad rasterises the same: the key is its place relative to
+    // its corner pixel (exact in floats) and its texture coordinates.
+    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    int x0 = std::numeric_limits<int>::max();
+    int y0 = std::numeric_limits<int>::max();
+    int x1 = std::numeric_limits<int>::min();
+    int y1 = std::numeric_limits<int>::min();
+    uint64_t shape = 0xCBF29CE484222325ull;
+    for (const SDL_Vertex& vertex : vertices) {
+        x0 = std::min(x0, pixel(vertex.position.x));
+        y0 = std::min(y0, pixel(vertex.position.y));
+        x1 = std::max(x1, pixel(vertex.position.x));
+        y1 = std::max(y1, pixel(vertex.position.y));
+    }
+    --x0;
+    --y0;
+    const int w = x1 - x0 + 2;
+    const int h = y1 - y0 + 2;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (vertices.empty() || bytes > ScaledCacheBudget / 8 ||
+        (source.surface == nullptr && source.rgba == nullptr)) {
+        return false;
+    }
+    const auto bits = [](float v) {
+        uint32_t out = 0;
+        std::memcpy(&out, &v, sizeof out);
+        return out;
+    };
+    for (const SDL_Vertex& vertex : vertices) {
+        for (const float part :
+             {vertex.position.x - static_cast<float>(x0),
+              vertex.position.y - static_cast<float>(y0), vertex.tex_coord.x, vertex.tex_coord.y}) {
+            shape = (shape ^ bits(part)) * 0x100000001B3ull;
+        }
+    }
+    const uint32_t rgb = (static_cast<uint32_t>(color.r) << 16) |
+                         (static_cast<uint32_t>(color.g) << 8) | static_cast<uint32_t>(color.b);
+    const ScaledKey key{source.serial,
+                        static_cast<int32_t>(shape),
+                        static_cast<int32_t>(shape >> 32),
+                        static_cast<int32_t>(vertices.size()),
+                        0,
+                        w,
+                        h,
+                        -2,
+                        rgb};
+    const SDL_Rect destination{x0, y0, w, h};
+    if (const auto found = scaledTextures.find(key); found != scaledTextures.end()) {
+        found->second.lastFrame = frame;
+        CopyKept(found->second.kept, destination, color.a, false);
+        return true;
+    }
+    // A quad that turns or moves every frame would make a new image every frame: only one
+    // drawn alike in an earlier frame is kept.
+    const auto [seen, first] = quadsSeen.try_emplace(key, frame);
+    if (first || seen->second == frame) {
+        seen->second = frame;
+        return false;
+    }
+    quadsSeen.erase(seen);
+    if (!PrepareScratch(w, h)) {
+        return false;
+    }
+    SDL_Surface* wrapped = nullptr;
+    SDL_Surface* from = source.surface;
+    if (from == nullptr) {
+        wrapped = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(source.rgba),
+                                                     source.width, source.height, 32,
+                                                     source.width * 4, SDL_PIXELFORMAT_RGBA32);
+        from = wrapped;
+    }
+    SDL_Texture* texture =
+        from != nullptr ? SDL_CreateTextureFromSurface(scratchRenderer, from) : nullptr;
+    SDL_FreeSurface(wrapped);
+    if (texture == nullptr) {
+        return false;
+    }
+    // The modulated texels written as they are onto clear pixels: blending that image as the
+    // renderer blends triangles gives what drawing the quad would have. The alpha is applied by
+    // the copy.
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderSetClipRect(scratchRenderer, &area);
+    SDL_SetRenderDrawBlendMode(scratchRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(scratchRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(scratchRenderer, &area);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    placed.clear();
+    for (const SDL_Vertex& vertex : vertices) {
+        placed.push_back({{vertex.position.x - static_cast<float>(x0),
+                           vertex.position.y - static_cast<float>(y0)},
+                          {color.r, color.g, color.b, 255},
+                          vertex.tex_coord});
+    }
+    SDL_RenderGeometry(scratchRenderer, texture, placed.data(), static_cast<int>(placed.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderFlush(scratchRenderer);
+    SDL_DestroyTexture(texture);
+    Kept kept = KeepPixels(scratch, w, h);
+    if (!kept) {
+        return false;
+    }
+    kept.triangles = true;
+    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr});
+    scaledBytes += bytes;
+    CopyKept(kept, destination, color.a, false);
+    return true;
+}
+
+SdlCanvas::Kept SdlCanvas::DrawKeptRoundedRect(int w, int h) {
+    if (!PrepareScratch(w, h)) {
+        return {};
     }
     // The same triangles, rasterised by the same software renderer onto the rect's colour at
     // alpha 0: blending that image onto the frame gives what blending the geometry would have
@@ -485,12 +647,7 @@ SDL_Texture* SdlCanvas::DrawKeptRoundedRect(int w, int h) {
     SDL_RenderGeometry(scratchRenderer, nullptr, placed.data(), static_cast<int>(placed.size()),
                        indices.data(), static_cast<int>(indices.size()));
     SDL_RenderFlush(scratchRenderer);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture != nullptr) {
-        SDL_UpdateTexture(texture, nullptr, scratch->pixels, scratch->pitch);
-    }
-    return texture;
+    return KeepPixels(scratch, w, h);
 }
 
 void SdlCanvas::DropScratch() {
@@ -564,9 +721,7 @@ void SdlCanvas::AddQuad(const Affine2& world, Rect local, Rect uv, SDL_Color col
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
-                     SDL_Color color, bool opaque) {
-    const bool replaces = opaque && color.a == 255;
+void SdlCanvas::BeforeCopy(bool replaces, const SDL_Rect& destination) {
     if (clearPending) {
         // An opaque copy over the whole output hides the clear under it.
         const bool coversOutput = replaces && clips.empty() && destination.x <= 0 &&
@@ -579,6 +734,28 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rec
             FlushClear();
         }
     }
+}
+
+void SdlCanvas::CopyKept(const Kept& kept, const SDL_Rect& destination, uint8_t alpha,
+                         bool opaque) {
+    if (kept.pixels == nullptr) {
+        Copy(kept.texture, nullptr, destination, {255, 255, 255, alpha}, opaque);
+        return;
+    }
+    const bool replaces = opaque && alpha == 255;
+    BeforeCopy(replaces, destination);
+    SDL_RenderFlush(renderer);  // what the renderer drew before lies under this copy
+    const BlitBlend blend = replaces         ? BlitBlend::Replace
+                            : kept.triangles ? BlitBlend::General
+                                             : BlitBlend::Blend;
+    BlitArgb(*kept.pixels, *target, {destination.x, destination.y},
+             clips.empty() ? canvasArea : clips.back(), blend, alpha, kept.solid);
+}
+
+void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
+                     SDL_Color color, bool opaque) {
+    const bool replaces = opaque && color.a == 255;
+    BeforeCopy(replaces, destination);
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     // Nothing shows through an opaque copy, so it needs no blending (same pixels, far cheaper).
@@ -586,19 +763,19 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rec
     SDL_RenderCopy(renderer, texture, source, &destination);
 }
 
-SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
-                                   int height, int flip, SDL_Color tint) {
+SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
+                                      int height, int flip, SDL_Color tint) {
     const uint32_t rgb = (static_cast<uint32_t>(tint.r) << 16) |
                          (static_cast<uint32_t>(tint.g) << 8) | static_cast<uint32_t>(tint.b);
     const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip, rgb};
     const auto found = scaledTextures.find(key);
     if (found != scaledTextures.end()) {
         found->second.lastFrame = frame;
-        return found->second.texture;
+        return found->second.kept;
     }
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (bytes > ScaledCacheBudget / 4) {
-        return nullptr;
+        return {};
     }
     SDL_Surface* from = source.surface;
     SDL_Surface* wrapped = nullptr;
@@ -609,9 +786,9 @@ SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& 
         from = wrapped;
     }
     if (from == nullptr) {
-        return nullptr;
+        return {};
     }
-    SDL_Texture* texture = nullptr;
+    Kept kept;
     SDL_Surface* scaled =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, from->format->format);
     if (scaled != nullptr) {
@@ -630,22 +807,33 @@ SDL_Texture* SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& 
         if (converted != nullptr) {
             Mirror(converted, flip);
             Tint(converted, tint);
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, width, height);
-            if (texture != nullptr) {
-                SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch);
+            if (target != nullptr) {
+                kept.pixels = converted;
+                converted = nullptr;
+            } else {
+                kept = KeepPixels(converted, width, height);
             }
             SDL_FreeSurface(converted);
         }
         SDL_FreeSurface(scaled);
     }
     SDL_FreeSurface(wrapped);
-    if (texture == nullptr) {
-        return nullptr;
+    if (!kept) {
+        return {};
     }
-    scaledTextures.emplace(key, ScaledTexture{texture, bytes, frame});
+    ScaledTexture entry{kept, bytes, frame, nullptr};
+    if (kept.pixels != nullptr && width >= 64 && height >= 16) {
+        // Panels and plates are one colour inside (a nine-slice's stretched centre above all):
+        // those runs are filled, not read, when drawn.
+        const uint32_t centre = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(kept.pixels->pixels) +
+            static_cast<ptrdiff_t>(height / 2) * kept.pixels->pitch)[width / 2];
+        entry.solid = std::make_unique<SolidRuns>(FindSolidRuns(*kept.pixels, centre));
+        kept.solid = entry.kept.solid = entry.solid.get();
+    }
+    scaledTextures.emplace(key, std::move(entry));
     scaledBytes += bytes;
-    return texture;
+    return kept;
 }
 
 void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
@@ -672,19 +860,19 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
         const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
         const int flip =
             (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (b.y < a.y ? SDL_FLIP_VERTICAL : 0);
-        const SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y),
+        const SDL_Rect placed{static_cast<int>(destination.x), static_cast<int>(destination.y),
                               static_cast<int>(destination.w), static_cast<int>(destination.h)};
         if (software) {
             // The software renderer resizes into a scratch surface on every copy and blends
             // tinted pixels in a slow general loop; keep the copy as drawn instead, so only its
             // alpha is applied per frame and the blit takes SDL's fast path.
-            if (SDL_Texture* prepared = ScaledCopy(source, part, target.w, target.h, flip, color)) {
-                Copy(prepared, nullptr, target, {255, 255, 255, color.a}, source.opaque);
+            if (const Kept prepared = ScaledCopy(source, part, placed.w, placed.h, flip, color)) {
+                CopyKept(prepared, placed, color.a, source.opaque);
                 return;
             }
         }
         if (flip == 0) {
-            Copy(texture, &part, target, color, source.opaque);
+            Copy(texture, &part, placed, color, source.opaque);
             return;
         }
         FlushClear();
@@ -699,6 +887,11 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
     vertices.clear();
     indices.clear();
     AddQuad(world, local, uv, color);
+    if (target != nullptr && KeptQuad(source, color)) {
+        vertices.clear();
+        indices.clear();
+        return;
+    }
     Submit(texture);
 }
 

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/PixelBlend.h"
 
 namespace lp {
 
@@ -17,10 +19,11 @@ namespace lp {
 // through SDL_RenderGeometry, so any affine transform works. Textures of images and of text runs
 // are cached here and dropped when unused for a while. On a software renderer, each copy is also
 // kept as drawn (exact pixel size, mirrored, tinted, in the output's format), so a steady frame
-// is plain blits.
+// is plain blits. Given the surface a software renderer draws into, those copies are kept as
+// pixels and blended straight into it (the same pixels, far fewer cycles than SDL's blits).
 class SdlCanvas final : public Canvas {
 public:
-    explicit SdlCanvas(SDL_Renderer* renderer);
+    explicit SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -84,10 +87,19 @@ private:
     struct ScaledKeyHash {
         size_t operator()(const ScaledKey& key) const;
     };
-    struct ScaledTexture {
+    // A copy kept as drawn: a texture, or pixels when drawing straight into the target.
+    struct Kept {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+        const SolidRuns* solid = nullptr;  // pixels: where they are one colour
+        bool triangles = false;  // rasterised triangles: blended as the renderer blends those
+        explicit operator bool() const { return texture != nullptr || pixels != nullptr; }
+    };
+    struct ScaledTexture {
+        Kept kept;
         size_t bytes = 0;
         uint64_t lastFrame = 0;
+        std::unique_ptr<SolidRuns> solid;
     };
 
     TextureSource ImageTexture(const Image& image);
@@ -100,16 +112,29 @@ private:
                       SDL_Color color);
     // Software renderer: the source rectangle resized to width x height, mirrored by flip and
     // coloured by tint, in the output's pixel format, made once; null when not cached.
-    SDL_Texture* ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
-                            int height, int flip, SDL_Color tint);
+    Kept ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width, int height,
+                    int flip, SDL_Color tint);
+    // A kept image of w x h pixels from an ARGB8888 surface's top-left corner; empty on failure.
+    Kept KeepPixels(SDL_Surface* pixels, int w, int h);
     // Software renderer: draws the rounded rect waiting in vertices as a kept image with the
     // same pixels; false when it cannot (the caller then submits the geometry).
     bool KeptRoundedRect(SDL_Color color);
     // Rasterises the triangles of placed (with indices) into a new w x h texture.
-    SDL_Texture* DrawKeptRoundedRect(int w, int h);
+    Kept DrawKeptRoundedRect(int w, int h);
+    // Drawing straight into the target: draws the textured quad waiting in vertices (a turned
+    // sprite or text) as a kept image with the same pixels once the same quad is drawn in a
+    // second frame; false when it does not (the caller then submits the geometry).
+    bool KeptQuad(const TextureSource& source, SDL_Color color);
+    // A scratch surface and renderer of at least w x h pixels; false when none can be made.
+    bool PrepareScratch(int w, int h);
     void DropScratch();
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
               SDL_Color color, bool opaque);
+    // Draws a kept copy at its own size with the alpha modulation given.
+    void CopyKept(const Kept& kept, const SDL_Rect& destination, uint8_t alpha, bool opaque);
+    // Before a copy that replaces or blends over destination: settles the waiting clear.
+    void BeforeCopy(bool replaces, const SDL_Rect& destination);
+    static void Release(Kept& kept);
     void Submit(SDL_Texture* texture);
     // A clear waiting for the first draw; dropped when that draw covers the whole output.
     void FlushClear();
@@ -118,6 +143,7 @@ private:
     void TrimScaled(size_t budget);
 
     SDL_Renderer* renderer;
+    SDL_Surface* target = nullptr;  // the software renderer's output, when drawn into directly
     bool software = false;
     CanvasFit fit;
     uint64_t frame = 0;
@@ -138,6 +164,8 @@ private:
     SDL_Surface* scratch = nullptr;
     SDL_Renderer* scratchRenderer = nullptr;
     std::vector<SDL_Vertex> placed;  // the waiting vertices moved into the scratch image
+    // Turned quads drawn once and not kept yet: the frame each was last drawn in.
+    std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> quadsSeen;
 };
 
 }  // namespace lp

@@ -1,0 +1,267 @@
+#include "platform/sdl/PixelBlend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lp {
+
+namespace {
+
+// x / 255 for x in 0 .. 65280, as integer division rounds it.
+inline uint32_t Div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel of the per-pixel alpha blit: opaque and clear source pixels are taken and skipped
+// as they are; the others mix each channel as (s * a >> 8) + (d * (255 - a) >> 8), the alpha
+// channel with 255 for s's weight.
+inline uint32_t BlendPixel(uint32_t d, uint32_t s) {
+    const uint32_t a = s >> 24;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 255) {
+        return s;
+    }
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t weight = shift == 24 ? 255 : a;
+        const uint32_t c =
+            (((s >> shift) & 0xFF) * weight >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8);
+        out |= std::min(c, 255u) << shift;
+    }
+    return out;
+}
+
+// One pixel of the general blit with alpha modulation: the source's alpha scaled, its colour
+// premultiplied, then src + dst * (255 - a) / 255 in every channel.
+inline uint32_t BlendPixelModulated(uint32_t d, uint32_t s, uint32_t modulation) {
+    const uint32_t a = Div255((s >> 24) * modulation);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c = shift == 24 ? a : Div255(((s >> shift) & 0xFF) * a);
+        out |= (c + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+
+// Eight 16-bit lanes, x / 255 each (x up to 65280).
+inline __m128i Div255x8(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in its four lanes (two pixels of 16-bit lanes B, G, R, A).
+inline __m128i SpreadAlpha(__m128i pixels16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+inline __m128i BlendPair(__m128i s16, __m128i d16) {
+    const __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i a = SpreadAlpha(s16);
+    const __m128i weight = _mm_or_si128(a, alphaLanes);
+    const __m128i inverse = _mm_xor_si128(a, _mm_set1_epi16(0xFF));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, weight), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d16, inverse), 8));
+}
+
+inline __m128i BlendPairModulated(__m128i s16, __m128i d16, __m128i modulation) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i a = Div255x8(_mm_mullo_epi16(SpreadAlpha(s16), modulation));
+    const __m128i colour = Div255x8(_mm_mullo_epi16(s16, a));
+    const __m128i source =
+        _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(0xFF), a);
+    return _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(d16, inverse)));
+}
+
+#endif
+
+}  // namespace
+
+void BlendRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) {
+            continue;
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i mixed =
+            _mm_packus_epi16(BlendPair(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                             BlendPair(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        // Opaque pixels are the source's, clear ones stay as they were.
+        const __m128i kept = _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d));
+        _mm_storeu_si128(out,
+                         _mm_or_si128(kept, _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed)));
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = BlendPixel(dst[i], src[i]);
+    }
+}
+
+void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i modulation = _mm_set1_epi16(alpha);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(
+            out, _mm_packus_epi16(BlendPairModulated(_mm_unpacklo_epi8(s, zero),
+                                                     _mm_unpacklo_epi8(d, zero), modulation),
+                                  BlendPairModulated(_mm_unpackhi_epi8(s, zero),
+                                                     _mm_unpackhi_epi8(d, zero), modulation)));
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = BlendPixelModulated(dst[i], src[i], alpha);
+    }
+}
+
+void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha) {
+    if (blend == BlitBlend::Replace) {
+        std::fill(dst, dst + count, colour);
+        return;
+    }
+    const uint32_t a = colour >> 24;
+    // Each channel becomes constant + weight(dst * inverse): the constant part of the blend of
+    // that colour, worked out once.
+    uint32_t constant = 0;
+    uint32_t inverse = 0;
+    const bool modulated = alpha != 255 || blend == BlitBlend::General;
+    if (!modulated) {
+        if (a == 0) {
+            return;
+        }
+        if (a == 255) {
+            std::fill(dst, dst + count, colour);
+            return;
+        }
+        for (int shift = 0; shift < 32; shift += 8) {
+            constant |= (((colour >> shift) & 0xFF) * (shift == 24 ? 255 : a) >> 8) << shift;
+        }
+        inverse = 255 - a;
+    } else {
+        const uint32_t scaled = Div255(a * alpha);
+        constant = scaled << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            constant |= Div255(((colour >> shift) & 0xFF) * scaled) << shift;
+        }
+        inverse = 255 - scaled;
+    }
+    const auto weight = [&](uint32_t x) { return modulated ? Div255(x) : x >> 8; };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(constant)), zero);
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(inverse));
+    const auto mix = [&](__m128i d16) {
+        const __m128i product = _mm_mullo_epi16(d16, factor);
+        return _mm_add_epi16(source, modulated ? Div255x8(product) : _mm_srli_epi16(product, 8));
+    };
+    for (; i + 4 <= count; i += 4) {
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)),
+                                               mix(_mm_unpackhi_epi8(d, zero))));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c =
+                ((constant >> shift) & 0xFF) + weight(((dst[i] >> shift) & 0xFF) * inverse);
+            out |= std::min(c, 255u) << shift;
+        }
+        dst[i] = out;
+    }
+}
+
+SolidRuns FindSolidRuns(const SDL_Surface& image, uint32_t colour) {
+    // Shorter runs save less than looking them up costs.
+    constexpr int ShortestRun = 16;
+    SolidRuns runs;
+    runs.colour = colour;
+    runs.begin.assign(static_cast<size_t>(image.h), 0);
+    runs.end.assign(static_cast<size_t>(image.h), 0);
+    for (int y = 0; y < image.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(image.pixels) + static_cast<ptrdiff_t>(y) * image.pitch);
+        const uint32_t* first = std::find(row, row + image.w, colour);
+        const uint32_t* last =
+            std::find_if(first, row + image.w, [&](uint32_t p) { return p != colour; });
+        if (last - first >= ShortestRun) {
+            runs.begin[static_cast<size_t>(y)] = static_cast<int32_t>(first - row);
+            runs.end[static_cast<size_t>(y)] = static_cast<int32_t>(last - row);
+        }
+    }
+    return runs;
+}
+
+void BlitArgb(const SDL_Surface& source, SDL_Surface& target, SDL_Point at, const SDL_Rect& clip,
+              BlitBlend blend, uint8_t alpha, const SolidRuns* solid) {
+    const SDL_Rect placed{at.x, at.y, source.w, source.h};
+    const SDL_Rect bounds{0, 0, target.w, target.h};
+    SDL_Rect inside{0, 0, 0, 0};
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_IntersectRect(&clip, &bounds, &inside) == SDL_FALSE ||
+        SDL_IntersectRect(&placed, &inside, &area) == SDL_FALSE) {
+        return;
+    }
+    const auto* from = static_cast<const uint8_t*>(source.pixels);
+    auto* to = static_cast<uint8_t*>(target.pixels);
+    // x from x0 to x1 of the picture's row y, from the source.
+    const auto copy = [&](int y, int x0, int x1) {
+        if (x1 <= x0) {
+            return;
+        }
+        const auto* s = reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(y - at.y) *
+                                                                     source.pitch) +
+                        (x0 - at.x);
+        auto* d = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(y) * target.pitch) + x0;
+        if (blend == BlitBlend::Replace) {
+            std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
+        } else if (alpha == 255 && blend == BlitBlend::Blend) {
+            BlendRow(d, s, x1 - x0);
+        } else {
+            BlendRowModulated(d, s, x1 - x0, alpha);
+        }
+    };
+    const int right = area.x + area.w;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        if (solid == nullptr) {
+            copy(y, area.x, right);
+            continue;
+        }
+        const size_t row = static_cast<size_t>(y - at.y);
+        const int runBegin = std::clamp(at.x + solid->begin[row], area.x, right);
+        const int runEnd = std::clamp(at.x + solid->end[row], runBegin, right);
+        copy(y, area.x, runBegin);
+        auto* d = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(y) * target.pitch);
+        FillRowBlended(d + runBegin, runEnd - runBegin, solid->colour, blend, alpha);
+        copy(y, runEnd, right);
+    }
+}
+
+}  // namespace lp

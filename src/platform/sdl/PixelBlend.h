@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace lp {
+
+// Rows of ARGB8888 pixels blended exactly as SDL's software blitter blends them on x86 (its
+// per-pixel alpha blit, and its general blit when an alpha modulation is set), so a frame drawn
+// with these has the same pixels as one drawn through the software renderer, in a fraction of
+// the time: four pixels at a time, where SDL's general blit takes one, with a division each.
+
+// How a copy meets the pixels under it.
+enum class BlitBlend {
+    Replace,  // SDL_BLENDMODE_NONE
+    // SDL_BLENDMODE_BLEND: the per-pixel alpha blit at alpha 255, the general blit below it
+    Blend,
+    // SDL_BLENDMODE_BLEND with the general blit's formula at every alpha, as the software
+    // renderer blends textured triangles
+    General,
+};
+
+// src over dst with the source pixels' own alpha.
+void BlendRow(uint32_t* dst, const uint32_t* src, int count);
+// src over dst with the source pixels' alpha times alpha / 255 (the general blit).
+void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha);
+
+// Draws count pixels of one colour over dst as a row of that colour is drawn with that blend
+// and alpha modulation.
+void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha);
+
+// Where an image is one colour: in each row, the pixels from begin to end (one run a row,
+// possibly empty), so drawing that part needs no reads of the image.
+struct SolidRuns {
+    uint32_t colour = 0;
+    std::vector<int32_t> begin;
+    std::vector<int32_t> end;
+};
+// The runs of colour in an ARGB8888 image; rows whose run is short have none.
+SolidRuns FindSolidRuns(const SDL_Surface& image, uint32_t colour);
+
+// Draws the whole of source (ARGB8888) with its top-left pixel at `at` into target (ARGB8888),
+// only inside clip, with that blend and alpha modulation: the same pixels as the software
+// renderer's copy of that texture (its textured triangles for BlitBlend::General).
+// With solid, the runs of source in it are filled with their colour instead of read.
+void BlitArgb(const SDL_Surface& source, SDL_Surface& target, SDL_Point at, const SDL_Rect& clip,
+              BlitBlend blend, uint8_t alpha, const SolidRuns* solid = nullptr);
+
+}  // namespace lp

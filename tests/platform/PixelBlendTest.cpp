@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/Image.h"
+#include "platform/RichText.h"
+#include "platform/sdl/PixelBlend.h"
+#include "platform/sdl/SdlCanvas.h"
+
+namespace lp {
+namespace {
+
+// Owns an ARGB8888 surface.
+struct Argb {
+    Argb(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {}
+    ~Argb() { SDL_FreeSurface(surface); }
+    uint32_t& At(int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                           y * surface->pitch)[x];
+    }
+    SDL_Surface* surface;
+};
+
+// Random pixels with many clear and opaque ones, as sprites and text have.
+void Fill(Argb& image, std::mt19937& random, bool opaque) {
+    for (int y = 0; y < image.surface->h; ++y) {
+        for (int x = 0; x < image.surface->w; ++x) {
+            uint32_t p = random();
+            switch (random() % 4) {
+                case 0:
+                    p &= 0x00FFFFFFu;
+                    break;
+                case 1:
+                    p |= 0xFF000000u;
+                    break;
+                default:
+                    break;
+            }
+            image.At(x, y) = opaque ? p | 0xFF000000u : p;
+        }
+    }
+}
+
+// What SDL's own blit draws is what the blend functions must draw, pixel for pixel: every alpha
+// modulation, translucent and opaque destinations, rows whose length is no multiple of four,
+// and the clip and the picture's edges cutting the source.
+TEST(PixelBlendTest, DrawsWhatSdlsSoftwareBlitDraws) {
+    struct Case {
+        uint8_t alpha;
+        bool replace;
+        bool opaqueTarget;
+        SDL_Point at;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {255, false, true, {3, 2}, {0, 0, 64, 40}},   {255, false, false, {0, 0}, {0, 0, 64, 40}},
+        {184, false, true, {5, 1}, {0, 0, 64, 40}},   {184, false, false, {0, 0}, {0, 0, 64, 40}},
+        {1, false, true, {-7, -3}, {2, 4, 33, 21}},   {254, false, true, {50, 30}, {0, 0, 64, 40}},
+        {128, false, false, {-2, 9}, {9, 0, 13, 40}}, {255, true, true, {4, -5}, {1, 1, 50, 30}},
+        {0, false, true, {0, 0}, {0, 0, 64, 40}},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << int{c.alpha} << " replace " << c.replace
+                                        << " at " << c.at.x << "," << c.at.y);
+        Argb source(37, 23);
+        Argb expected(64, 40);
+        Argb drawn(64, 40);
+        Fill(source, random, false);
+        Fill(expected, random, c.opaqueTarget);
+        std::memcpy(drawn.surface->pixels, expected.surface->pixels,
+                    static_cast<size_t>(expected.surface->pitch) * 40);
+
+        SDL_SetSurfaceBlendMode(source.surface,
+                                c.replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(source.surface, c.alpha);
+        SDL_SetClipRect(expected.surface, &c.clip);
+        SDL_Rect place{c.at.x, c.at.y, source.surface->w, source.surface->h};
+        ASSERT_EQ(SDL_BlitSurface(source.surface, nullptr, expected.surface, &place), 0);
+
+        BlitArgb(*source.surface, *drawn.surface, c.at, c.clip,
+                 c.replace ? BlitBlend::Replace : BlitBlend::Blend, c.alpha);
+        int different = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (drawn.At(x, y) != expected.At(x, y) && different++ < 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << drawn.At(x, y)
+                                  << " instead of " << expected.At(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(different, 0);
+    }
+}
+
+// A software renderer drawing into its own 720 x 1280 surface, with a canvas on it that draws
+// kept copies straight into the surface or through the renderer.
+struct SoftwareCanvas {
+    explicit SoftwareCanvas(bool direct)
+        : picture(720, 1280),
+          renderer(SDL_CreateSoftwareRenderer(picture.surface)),
+          canvas(renderer, direct ? picture.surface : nullptr) {}
+    ~SoftwareCanvas() {
+        canvas.DropTextures();
+        SDL_DestroyRenderer(renderer);
+    }
+    Argb picture;
+    SDL_Renderer* renderer;
+    SdlCanvas canvas;
+};
+
+// The whole frame drawn straight into the surface is the frame the renderer draws, pixel for
+// pixel: in the first frame (copies made), the second (turned quads kept) and the third (all
+// reused).
+TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
+    auto glow = MakeSoftCircleImage(64, Color{1.0f, 0.9f, 0.5f, 1.0f});
+    auto tile = MakeRoundedRectImage(48, 48, 10.0f, Color{0.3f, 0.6f, 0.9f, 1.0f});
+    auto opaque = MakeImage(8, 8, [](float x, float y) {
+        return Color{x / 8.0f, y / 8.0f, 0.5f, 1.0f};
+    });
+    auto faint = MakeRoundedRectImage(96, 96, 28.0f, Color{1.0f, 1.0f, 1.0f, 0.14f}, 1.5f);
+    Sprite sliced{tile.get(), {}, {}, {12, 12, 12, 12}};
+    Sprite backing{faint.get(), {}, {}, {32, 32, 32, 32}};
+    TextStyle style;
+    style.language = "en";
+    const TextLayout text = LayoutText("Level <color=#FFCC00>12</color>", style);
+    const auto draw = [&](Canvas& canvas, int frame) {
+        canvas.DrawSprite({}, {0, 0, 720, 1280}, Sprite{opaque.get(), {}, {}, {}}, Color{});
+        canvas.DrawSprite({}, {100.4f, 300.2f, 300, 300}, Sprite{glow.get(), {}, {}, {}},
+                          Color{1, 1, 1, 0.6f});
+        canvas.DrawSprite({}, {40, 700, 500, 120}, sliced, Color{1, 0.8f, 0.8f, 1});
+        canvas.DrawSprite({}, {40, 200, 640, 640}, backing, Color{});
+        canvas.DrawSprite({}, {140, 100, 300, 200}, backing, Color{0.5f, 1, 1, 0.5f});
+        canvas.FillRoundedRect({}, {0, 0, 720, 1280}, 0, Color{0.04f, 0.03f, 0.14f, 0.72f});
+        canvas.PushClip({60, 650, 200, 200});
+        canvas.FillRoundedRect({}, {30.3f, 640.6f, 300, 90}, 18, Color{1, 1, 1, 0.93f});
+        canvas.DrawText({}, text, {50, 720}, Color{1, 1, 1, 0.8f});
+        canvas.PopClip();
+        canvas.DrawText({}, text, {300, 1000}, Color{});
+        canvas.DrawSprite({}, {-20, 1200, 100, 100}, sliced, Color{1, 1, 1, 0.5f});
+        // Turned: a tile and its letter as they stand, and a glow turning a little every frame.
+        const Affine2 tilted = Affine2::FromTrs({500.3f, 420.7f}, 0.21f, {1, 1});
+        canvas.DrawSprite(tilted, {-55, -55, 110, 110}, sliced, Color{1, 1, 1, 0.19f});
+        canvas.DrawText(tilted, text, {-50, 20}, Color{1, 0.9f, 0.9f, 0.4f});
+        canvas.DrawSprite(Affine2::FromTrs({360, 900}, 0.05f * static_cast<float>(frame), {1, 1}),
+                          {-150, -150, 300, 300}, Sprite{glow.get(), {}, {}, {}},
+                          Color{1, 0.8f, 0.6f, 0.7f});
+    };
+    SoftwareCanvas throughRenderer(false);
+    SoftwareCanvas straight(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (SoftwareCanvas* software : {&throughRenderer, &straight}) {
+            software->canvas.BeginFrame(CanvasFit{});
+            draw(software->canvas, frame);
+            software->canvas.EndFrame();
+            SDL_RenderFlush(software->renderer);
+        }
+        int different = 0;
+        for (int y = 0; y < 1280; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                const uint32_t a = throughRenderer.picture.At(x, y);
+                const uint32_t b = straight.picture.At(x, y);
+                if (a != b && different++ < 3) {
+                    ADD_FAILURE() << "frame " << frame << " pixel " << x << "," << y << ": "
+                                  << std::hex << b << " instead of " << a;
+                }
+            }
+        }
+        EXPECT_EQ(different, 0) << "frame " << frame;
+    }
+    EXPECT_GT(straight.canvas.CachedScaledTextures(), 4u);
+}
+
+}  // namespace
+}  // namespace lp
