@@ -9,7 +9,6 @@
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
-#include "platform/LabelFit.h"
 #include "platform/Text.h"
 #include "platform/Tween.h"
 
@@ -170,21 +169,15 @@ void GuideController::ShowL1W3Part() {
     L1W3TipsTitle->SetText(TextData.Guide_L1W3Title);
     L1W3TipsText->SetText(TextData.Guide_L1W3Tips);
     L1W3ButtonText->SetText(TextData.Guide_L1W3Button);
-    FitLabelWidth(*L1W3ButtonText, ButtonFontSize,
-                  L1W3ButtonText->GetNode().Parent()->size.x - ButtonTextMargin);
 }
 
 void GuideController::ShowL2Part(const std::string& title) {
     ShowPart(L2Part);
     L2TipsText->SetText(TextData.Guide_L2Tips);
     L2ButtonText->SetText(TextData.Guide_L2Button);
-    FitLabelWidth(*L2ButtonText, ButtonFontSize,
-                  L2ButtonText->GetNode().Parent()->size.x - ButtonTextMargin);
     L2TitleText->SetText(title);
-    // The backing stays inside the card.
-    FitLabelWidth(*L2TitleText, TitleFontSize,
-                  L2TitleBack->Parent()->size.x - 2.0f * TitleBackPadding);
-    // Measured at once, so the backing fits the title from the first frame.
+    // The title's box in the layout keeps the backing inside the card. Measured at once, so the
+    // backing fits the title from the first frame.
     const Vec2 size = L2TitleText->PreferredSize();
     L2TitleText->GetNode().size = size;
     L2TitleBack->size.x = size.x + TitleBackPadding;

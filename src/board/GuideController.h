@@ -48,10 +48,6 @@ public:
     static constexpr float HandPauseSeconds = 0.1f;
     // Room around the level title inside its backing in step L2.
     static constexpr float TitleBackPadding = 80.0f;
-    // The message buttons' and the title's text sizes, smaller where a language's words are long.
-    static constexpr float ButtonFontSize = 40.0f;
-    static constexpr float ButtonTextMargin = 40.0f;
-    static constexpr float TitleFontSize = 40.0f;
 
     explicit GuideController(GuideServices services = {});
     ~GuideController() override;

@@ -57,6 +57,7 @@ public:
     virtual ~Component() = default;
 
     Node& GetNode() const { return *node; }
+    bool HasNode() const { return node != nullptr; }
     // The engine of the node's scene (see Node::GetEngine).
     Engine& GetEngine() const;
 

@@ -1,5 +1,7 @@
 #include "platform/Label.h"
 
+#include <algorithm>
+
 #include "platform/Node.h"
 #include "platform/Text.h"
 
@@ -9,6 +11,8 @@ Label::Label(const Label& other)
     : CloneableComponent<Label>(other),
       verticalAlign(other.verticalAlign),
       raycastTarget(other.raycastTarget),
+      fit(other.fit),
+      fitBox(other.fitBox),
       text(other.text),
       style(other.style),
       dirty(true) {}
@@ -62,12 +66,51 @@ void Label::SetAlign(TextAlign align) {
     }
 }
 
+namespace {
+
+bool Inside(Vec2 size, Vec2 area) {
+    // Half a unit for the rounding of glyph metrics.
+    constexpr float Slack = 0.5f;
+    return (area.x <= 0.0f || size.x <= area.x + Slack) &&
+           (area.y <= 0.0f || size.y <= area.y + Slack);
+}
+
+}  // namespace
+
+Vec2 Label::FitArea() const {
+    if (!fit) {
+        return {};
+    }
+    const Vec2 nodeSize = HasNode() ? GetNode().size : Vec2{};
+    return {fitBox.x > 0.0f ? fitBox.x : nodeSize.x, fitBox.y > 0.0f ? fitBox.y : nodeSize.y};
+}
+
 const TextLayout& Label::GetLayout() {
-    if (dirty) {
-        layout = LayoutText(text, style);
+    const Vec2 area = FitArea();
+    if (dirty || !(area == laidArea)) {
+        laidArea = area;
+        fitScale = 1.0f;
+        TextStyle scaled = style;
+        layout = LayoutText(text, scaled);
+        // Font sizes are whole units: step down about one unit at a time.
+        const float step = std::max(1.0f / std::max(style.fontSize, 1.0f), 0.02f);
+        while (!Inside(layout.Size(), area) && fitScale - step >= MinFitScale - 1e-4f) {
+            fitScale -= step;
+            scaled.sizeScale = style.sizeScale * fitScale;
+            layout = LayoutText(text, scaled);
+        }
         dirty = false;
     }
     return layout;
+}
+
+float Label::FitScale() {
+    GetLayout();
+    return fitScale;
+}
+
+bool Label::Fits() {
+    return Inside(GetLayout().Size(), FitArea());
 }
 
 Vec2 Label::PreferredSize() {

@@ -48,6 +48,20 @@ public:
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool raycastTarget = false;
 
+    // Keeping the text inside its box: a text that would overflow it is laid out in the
+    // largest smaller size that fits (sizes scale together, <size=N> tags included), never
+    // below MinFitScale of the style's size. The box is fitBox where a side of it is set, else
+    // the node's size; a side of zero length does not limit. The style's font size stays as
+    // set, so the same label grows back for a shorter text.
+    static constexpr float MinFitScale = 0.5f;
+    bool fit = true;
+    Vec2 fitBox{};
+    Vec2 FitArea() const;
+    // The scale the text is laid out in now (1 when it fits as set).
+    float FitScale();
+    // Whether the text as laid out now lies inside the box.
+    bool Fits();
+
     // The measured size of the text as laid out now (canvas units).
     Vec2 PreferredSize();
     const TextLayout& GetLayout();
@@ -61,6 +75,8 @@ private:
     TextStyle style;
     TextLayout layout;
     bool dirty = true;
+    Vec2 laidArea{};
+    float fitScale = 1.0f;
 };
 
 }  // namespace lp

@@ -236,11 +236,11 @@ public:
         baseFace =
             style.face != NoFontFace ? style.face : fonts.FaceFor(style.language, style.bold);
         fallbackFace = fonts.FallbackFor(baseFace);
-        baseStyle = StyleIndex(baseFace, SizeOf(style.fontSize), style.color);
+        baseStyle = StyleIndex(baseFace, SizeOf(style.fontSize * style.sizeScale), style.color);
     }
 
     void Add(const RichRun& run) {
-        const int size = SizeOf(run.size.value_or(style.fontSize));
+        const int size = SizeOf(run.size.value_or(style.fontSize) * style.sizeScale);
         const Color color = run.color.value_or(style.color);
         const std::string_view text = run.text;
         for (size_t i = 0; i < text.size();) {

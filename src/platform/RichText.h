@@ -35,6 +35,7 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     float maxWidth = 0.0f;     // > 0: wrap on spaces (CJK anywhere) to stay within it
     float lineSpacing = 1.0f;  // multiplies each line's height
+    float sizeScale = 1.0f;    // multiplies every font size, <size=N> tags included
     bool bold = false;
     bool richText = true;  // false: tags are shown as they are
 };

@@ -66,6 +66,8 @@ void MakeLabel(Node& node, FieldReader& fields) {
     style.richText = fields.Bool("richText", true);
     label.verticalAlign = ReadVerticalAlign(fields, "verticalAlign", VerticalAlign::Middle);
     label.raycastTarget = fields.Bool("raycastTarget", false);
+    label.fitBox = fields.Vector("fitBox", label.fitBox);
+    label.fit = fields.Bool("fit", label.fit);
     if (style.fontSize <= 0.0f) {
         fields.Fail("'fontSize' must be above 0");
     }

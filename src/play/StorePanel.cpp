@@ -70,7 +70,7 @@ void StorePanel::InitStorePanelInfo() {
     GoldPanelHolder->SetActive(false);
     const DataManager* data = SceneServices::Of(GetNode()).Data;
     GoldText->SetText(std::to_string(data != nullptr ? data->GetCoinCount() : 0));
-    fitted.Set(*ShopTitle, CurrentText(SceneServices::Of(GetNode()), &AllTextData::Shop_Title));
+    ShopTitle->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Shop_Title));
     for (ImageView* image : SystemImages) {
         TintWithThemeColor(image);
     }

@@ -54,7 +54,6 @@ private:
     void BindElements();
     void CloseStore();
 
-    FittedLabels fitted;
     bool bound = false;
 };
 

@@ -85,11 +85,9 @@ void AccessPanel::ShowStates() {
 
 void AccessPanel::InitAccessPanel() {
     TintWithThemeColor(TitleBack);
-    fitted.Set(*AccessTitle,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Access));
+    AccessTitle->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Access));
     for (int i = 0; i < 3; ++i) {
-        fitted.Set(*ChoiceTexts[i],
-                   CurrentText(SceneServices::Of(GetNode()), ChoiceTextMembers[i]));
+        ChoiceTexts[i]->SetText(CurrentText(SceneServices::Of(GetNode()), ChoiceTextMembers[i]));
     }
     ShowStates();
     ShowPanelEvent();

@@ -47,7 +47,6 @@ private:
     void BindElements();
     void ShowStates();
 
-    FittedLabels fitted;
     bool bound = false;
 };
 

@@ -69,8 +69,8 @@ void LanguagePanel::BindElements() {
 
 void LanguagePanel::InitLanguagePanel() {
     TintWithThemeColor(TitleBack);
-    fitted.Set(*LanguageTitle,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Language));
+    LanguageTitle->SetText(
+        CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Language));
     const LanguageManager* languages = SceneServices::Of(GetNode()).Languages;
     const int current =
         languages != nullptr && languages->CountryData != nullptr ? languages->CountryData->ID : -1;
@@ -82,7 +82,7 @@ void LanguagePanel::InitLanguagePanel() {
         if (i >= count) {
             continue;
         }
-        fitted.Set(*LanguageNames[i], languages->Languages.Countries[i].LocalName);
+        LanguageNames[i]->SetText(languages->Languages.Countries[i].LocalName);
         if (i == current) {
             TintWithThemeColor(LanguageButtons[i]);
             LanguageNames[i]->SetColor(ChosenInk);

@@ -42,7 +42,6 @@ public:
 private:
     void BindElements();
 
-    FittedLabels fitted;
     bool bound = false;
 };
 

@@ -12,7 +12,6 @@
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
-#include "platform/LabelFit.h"
 #include "platform/Layout.h"
 #include "platform/LayoutFields.h"
 #include "platform/Log.h"
@@ -38,8 +37,6 @@ constexpr float GiftsIdleSeconds = 0.8f;
 constexpr float DropFadeSeconds = 0.5f;
 constexpr float DropFlySeconds = 1.0f;
 constexpr float BackdropFadeSeconds = 0.6f;
-// Room kept between a fitted label and the sides of its backing.
-constexpr float LabelMargin = 40.0f;
 
 // Where each goods kind flies and how large it lands.
 struct DropTarget {
@@ -241,11 +238,6 @@ void LoginPanel::BindElements() {
             PanelImage != nullptr ? PanelImage->GetNode().GetComponent<ImageView>() : nullptr) {
         backdropAlpha = backdrop->color.a;
     }
-    fittedLabels = {TitleText, VideoButtonText, NOVideoButtonText, OKButtonText};
-    fittedSizes.clear();
-    for (const Label* label : fittedLabels) {
-        fittedSizes.push_back(label->Style().fontSize);
-    }
     OnClick(Bind(root, "CloseButton"), [this] { OnCloseButtonClick(); });
     OnClick(Bind(root, "VideoButton"), [this] { OnVideoButtonClick(); });
     OnClick(Bind(root, "NoVideoButton"), [this] { OnNoVideoButtonClick(); });
@@ -317,11 +309,6 @@ void LoginPanel::InitLoginPanelInfo() {
         VideoButtonText->SetText(texts.Daily_Double);
         NOVideoButtonText->SetText(texts.Daily_NoVideo);
         OKButtonText->SetText(texts.Daily_GetGift);
-    }
-    // Long words in some languages: each label keeps inside its backing.
-    for (size_t i = 0; i < fittedLabels.size(); ++i) {
-        Label* label = fittedLabels[i];
-        FitLabelWidth(*label, fittedSizes[i], label->GetNode().Parent()->size.x - LabelMargin);
     }
     InitDropText();
     ShowPanelEvent();

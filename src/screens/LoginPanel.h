@@ -124,9 +124,6 @@ private:
     Vec2 giftsHome;
     std::vector<Vec2> giftHomes;
     std::array<Vec2, 3> boosterHomes{};
-    // Labels shrunk to fit their backing, with their layout font sizes.
-    std::vector<Label*> fittedLabels;
-    std::vector<float> fittedSizes;
 };
 
 // Turns the glow behind the reward item without end: to 180 degrees over 5 s, then to 360 over

@@ -34,30 +34,6 @@ std::string CurrentText(const SceneServices& services, std::string AllTextData::
     return languages->CountryData->TextData.*member;
 }
 
-void FittedLabels::Set(Label& label, std::string_view text) {
-    float full = label.Style().fontSize;
-    const auto known = std::find_if(layoutSizes.begin(), layoutSizes.end(),
-                                    [&label](const auto& entry) { return entry.first == &label; });
-    if (known != layoutSizes.end()) {
-        full = known->second;
-    } else {
-        layoutSizes.emplace_back(&label, full);
-    }
-    label.SetText(text);
-    label.SetFontSize(full);
-    const float width = label.GetNode().size.x;
-    if (width <= 0.0f) {
-        return;
-    }
-    for (float size = full; size > full * 0.5f; size -= 1.0f) {
-        label.SetFontSize(size);
-        if (label.PreferredSize().x <= width) {
-            return;
-        }
-    }
-    label.SetFontSize(full * 0.5f);
-}
-
 Node& PanelNode(Node& panelParent, std::string_view templateName, std::string_view nodeName) {
     Node* node = panelParent.Find(nodeName);
     if (node == nullptr) {

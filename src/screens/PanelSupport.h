@@ -24,18 +24,6 @@ void BindClick(Node& root, std::string_view path, std::function<void()> action);
 // A text of the current language ("" before a language is chosen).
 std::string CurrentText(const SceneServices& services, std::string AllTextData::*member);
 
-// Labels that keep their text inside their box: each shows its text in the layout's font size
-// when it fits the label's width, otherwise in the largest smaller size that does (never below
-// half), so that long words of any language stay inside their button. The layout's size is
-// taken when a label is first shown, so a label shrunk for one language grows back for another.
-class FittedLabels {
-public:
-    void Set(Label& label, std::string_view text);
-
-private:
-    std::vector<std::pair<const Label*, float>> layoutSizes;
-};
-
 // The panel template under panelParent, made on first use under that name and brought to the
 // front; T is added to the new node. Throws LayoutError naming a missing template or element.
 Node& PanelNode(Node& panelParent, std::string_view templateName, std::string_view nodeName);

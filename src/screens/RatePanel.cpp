@@ -103,8 +103,8 @@ void RatePanel::InitRatePanelInfo() {
     TintWithThemeColor(RateButton);
     TintWithThemeColor(TitleBack);
     const std::string title = CurrentText(SceneServices::Of(GetNode()), &AllTextData::Rate_biaoti);
-    fitted.Set(*TitleText, title);
-    fitted.Set(*ButtonText, title);
+    TitleText->SetText(title);
+    ButtonText->SetText(title);
     m_starCount = StarCount;
     ShowStars();
     ShowPanelEvent();

@@ -60,7 +60,6 @@ private:
     void ShowStars();
     void Close();
 
-    FittedLabels fitted;
     bool bound = false;
 };
 

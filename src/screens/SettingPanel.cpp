@@ -102,26 +102,20 @@ Node& SettingPanel::PanelParentNode() {
 }
 
 void SettingPanel::ShowTexts() {
-    fitted.Set(*SettingTitle,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Title));
-    fitted.Set(*MusicText, CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Music));
-    fitted.Set(*SoundText, CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Sound));
-    fitted.Set(*LanguesText,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Language));
-    fitted.Set(*AccessText,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Access));
-    fitted.Set(*PrivacyText,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Privacy));
-    fitted.Set(*SupportText,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Support));
-    fitted.Set(*RateText, CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Rate));
-    fitted.Set(*CreditsText,
-               CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Credits));
-    fitted.Set(*QuitText, CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Quit));
+    SettingTitle->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Title));
+    MusicText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Music));
+    SoundText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Sound));
+    LanguesText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Language));
+    AccessText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Access));
+    PrivacyText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Privacy));
+    SupportText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Support));
+    RateText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Rate));
+    CreditsText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Credits));
+    QuitText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Setting_Quit));
     const LanguageManager* languages = SceneServices::Of(GetNode()).Languages;
-    fitted.Set(*LoaclLanguesText, languages != nullptr && languages->CountryData != nullptr
-                                      ? languages->CountryData->LocalName
-                                      : std::string());
+    LoaclLanguesText->SetText(languages != nullptr && languages->CountryData != nullptr
+                                  ? languages->CountryData->LocalName
+                                  : std::string());
 }
 
 void SettingPanel::InitSettingPanel() {

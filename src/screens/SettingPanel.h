@@ -80,7 +80,6 @@ private:
     void ShowTexts();
     Node& PanelParentNode();
 
-    FittedLabels fitted;
     bool bound = false;
 };
 
