@@ -21,6 +21,7 @@
 #include "content/ContentFiles.h"
 #include "platform/Fonts.h"
 #include "platform/Image.h"
+#include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
@@ -176,6 +177,40 @@ protected:
                                    << " x " << label->FitArea().y;
         if (label->Style().maxWidth > 0.0f) {
             EXPECT_LE(size.x, label->Style().maxWidth + 0.5f) << text;
+        }
+        ExpectClearOfIcons(*label, text);
+    }
+
+    // The text as laid out keeps a gap to the pictures beside it (a play icon on its button);
+    // pictures behind the text (its backing) do not count.
+    static void ExpectClearOfIcons(Label& label, const std::string& text) {
+        constexpr float Gap = 2.0f;
+        const Node& node = label.GetNode();
+        const Node* parent = node.Parent();
+        if (parent == nullptr) {
+            return;
+        }
+        const Vec2 size = label.PreferredSize();
+        const Vec2 topLeft = node.localPosition + label.TextOrigin();
+        const Rect laid{topLeft.x, topLeft.y - size.y, size.x, size.y};
+        for (size_t i = 0; i < parent->ChildCount(); ++i) {
+            const Node& icon = parent->Child(i);
+            if (&icon == &node || !icon.ActiveSelf() || icon.GetComponent<ImageView>() == nullptr ||
+                icon.size.x <= 0.0f) {
+                continue;
+            }
+            const Rect picture{icon.localPosition.x - icon.size.x * 0.5f,
+                               icon.localPosition.y - icon.size.y * 0.5f, icon.size.x, icon.size.y};
+            if (picture.Contains(node.localPosition)) {
+                continue;  // a backing or a glow behind the text, not a picture beside it
+            }
+            const Rect box{icon.localPosition.x - icon.size.x * 0.5f - Gap,
+                           icon.localPosition.y - icon.size.y * 0.5f - Gap, icon.size.x + 2 * Gap,
+                           icon.size.y + 2 * Gap};
+            const bool apart = laid.x >= box.x + box.w || laid.x + laid.w <= box.x ||
+                               laid.y >= box.y + box.h || laid.y + laid.h <= box.y;
+            EXPECT_TRUE(apart) << "\"" << text << "\" comes within " << Gap << " units of "
+                               << icon.Name();
         }
     }
 
