@@ -70,6 +70,26 @@ bool IsDamage(int code) {
            primary == SQLITE_MISMATCH;
 }
 
+// The open's failure in words a player can act on: the store held by another process, or a
+// folder or file that cannot be written (SQLite's own words for these name neither).
+std::string OpenFailure(const std::filesystem::path& file, int code, const std::string& message) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return message +
+               " (another process has it open: is a second copy running on the same data folder?)";
+    }
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code ec;
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return message + " (the folder " + PathText(folder) + " is read-only)";
+    }
+    if (std::filesystem::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) {
+        return message + " (the file is read-only)";
+    }
+    return message;
+}
+
 struct OpenResult {
     DbHandle db;
     int code = SQLITE_OK;
@@ -336,7 +356,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         opened = OpenDatabase(file);
     }
     if (!opened.db) {
-        error = "cannot open preference store " + PathText(file) + ": " + opened.message;
+        error = "cannot open preference store " + PathText(file) + ": " +
+                OpenFailure(file, opened.code, opened.message);
         return nullptr;
     }
 

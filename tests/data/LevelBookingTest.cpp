@@ -29,6 +29,16 @@ protected:
     int64_t Stored(const std::string& key, int64_t missing = -1) const {
         return prefs->GetInt(key, missing);
     }
+    // Level 1 with its three words found and its end not booked; its end, run again, is booked.
+    void ExpectFirstLevelUnbookedThenBooked() {
+        EXPECT_EQ(data->GetCurrentLevel(), 1);
+        EXPECT_EQ(data->CurrentLevel.LevelId, 1);
+        EXPECT_EQ(data->CurrentLevel.FinalWords.size(), 3u);
+        EXPECT_EQ(data->GetBrillianceCount(), 0);
+        EXPECT_EQ(data->GetFinishedLevel(), 0);
+        EXPECT_TRUE(data->BookLevelEnd().IsSaved);
+        Restart();
+    }
 
     std::unique_ptr<reliability::FaultVfs> vfs;
 };
@@ -105,14 +115,8 @@ TEST_F(LevelBooking, AFullDiskAtTheLevelEndLeavesTheOldLevelWholeOnDisk) {
     EXPECT_EQ(data->GetBrillianceCount(), 3);
     Restart();  // the closing store could not write either
     vfs.DiskFreed();
-    EXPECT_EQ(data->GetCurrentLevel(), 1);
-    EXPECT_EQ(data->CurrentLevel.LevelId, 1);
-    EXPECT_EQ(data->CurrentLevel.FinalWords.size(), 3u);
-    EXPECT_EQ(data->GetBrillianceCount(), 0);
-    EXPECT_EQ(data->GetFinishedLevel(), 0);
     // The level end runs again on the reopened board and is booked once.
-    EXPECT_TRUE(data->BookLevelEnd().IsSaved);
-    Restart();
+    ExpectFirstLevelUnbookedThenBooked();
     EXPECT_EQ(data->GetCurrentLevel(), 2);
     EXPECT_EQ(data->GetBrillianceCount(), 3);
 }
@@ -129,6 +133,54 @@ TEST_F(LevelBooking, ChangesKeptThroughAFullDiskReachItWhenThereIsRoom) {
     EXPECT_EQ(data->GetCurrentLevel(), 2);
     EXPECT_EQ(data->CurrentLevel.LevelId, 2);
     EXPECT_EQ(data->GetBrillianceCount(), 3);
+}
+
+// A full disk or a failing sync at any step of a level end: after a relaunch the books show the
+// old level whole (its words found, nothing paid) or the next one whole, never a mix, and a level
+// end that runs again is booked once.
+TEST_F(LevelBooking, AFaultAtAnyStepOfALevelEndLeavesOneWholeLevelAfterARelaunch) {
+    using reliability::FaultVfs;
+    struct Kind {
+        const char* Name;
+        int (FaultVfs::*Count)() const;
+        void (FaultVfs::*FailAfter)(int);
+    };
+    const Kind kinds[] = {{"write", &FaultVfs::Writes, &FaultVfs::FailWritesAfter},
+                          {"sync", &FaultVfs::Syncs, &FaultVfs::FailSyncsAfter}};
+    FaultVfs& vfs = Faults();
+    auto afresh = [this] {
+        Stop();
+        std::filesystem::remove_all(dataDir);
+    };
+    for (const Kind& kind : kinds) {
+        Start();
+        FindAll();
+        const int start = (vfs.*kind.Count)();
+        ASSERT_TRUE(data->BookLevelEnd().IsSaved);
+        const int steps = (vfs.*kind.Count)() - start;
+        afresh();
+        ASSERT_GT(steps, 0) << kind.Name;
+        for (int failing = 0; failing < steps; ++failing) {
+            SCOPED_TRACE(std::string(kind.Name) + " " + std::to_string(failing));
+            Start();
+            FindAll();
+            (vfs.*kind.FailAfter)(failing);
+            EXPECT_FALSE(data->BookLevelEnd().IsSaved);
+            EXPECT_EQ(data->GetCurrentLevel(), 2);  // play goes on in memory
+            Stop();
+            vfs.DiskFreed();
+            Start();
+            if (data->GetCurrentLevel() == 1) {
+                ExpectFirstLevelUnbookedThenBooked();
+            }
+            EXPECT_EQ(data->GetCurrentLevel(), 2);
+            EXPECT_EQ(data->CurrentLevel.LevelId, 2);
+            EXPECT_TRUE(data->CurrentLevel.FinalWords.empty());
+            EXPECT_EQ(data->GetBrillianceCount(), 3);
+            EXPECT_EQ(data->GetFinishedLevel(), 1);
+            afresh();
+        }
+    }
 }
 
 }  // namespace

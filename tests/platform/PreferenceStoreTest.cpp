@@ -296,6 +296,7 @@ TEST_F(PreferenceStoreTest, SecondStoreOnTheSameFileIsRefusedNotSetAside) {
     std::string error;
     EXPECT_FALSE(PreferenceStore::Open(file(), error));
     EXPECT_NE(error.find(file().string()), std::string::npos) << error;
+    EXPECT_NE(error.find("another process"), std::string::npos) << error;
     EXPECT_TRUE(SetAsideFiles().empty());
     EXPECT_EQ(first->GetInt("gamecoinnum"), 5);
     first.reset();

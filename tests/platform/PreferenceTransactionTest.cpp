@@ -153,5 +153,75 @@ TEST_F(PreferenceTransactionTest, AFailureAtAnyWriteOfAChangeLeavesTheOldStateOn
     }
 }
 
+// A failing write or sync at any step of a change, then a disk that works again: the change
+// waits in memory and the retry writes it whole. A sync that fails may still have let the bytes
+// reach the file, so a store closed while it fails holds the old state or the new one, whole.
+TEST_F(PreferenceTransactionTest, AFailingWriteOrSyncAtAnyStepOfAChangeIsRetriedWhole) {
+    const std::map<std::string, PreferenceValue> before = {{"level", 4}};
+    const std::map<std::string, PreferenceValue> after = {{"level", 5},
+                                                          {"record", std::string(9000, 'x')}};
+    auto change = [](PreferenceStore& store) {
+        PreferenceStore::Transaction transaction(store);
+        store.SetInt("level", 5);
+        store.SetString("record", std::string(9000, 'x'));  // spans several pages
+        return transaction.Commit();
+    };
+    auto fresh = [this] {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    };
+    struct Kind {
+        const char* Name;
+        int (reliability::FaultVfs::*Count)() const;
+        void (reliability::FaultVfs::*FailAfter)(int);
+        bool ClosedWhileFailing;  // else retried once the disk works
+    };
+    const Kind kinds[] = {
+        {"write, retried", &reliability::FaultVfs::Writes, &reliability::FaultVfs::FailWritesAfter,
+         false},
+        {"sync, retried", &reliability::FaultVfs::Syncs, &reliability::FaultVfs::FailSyncsAfter,
+         false},
+        {"sync, closed", &reliability::FaultVfs::Syncs, &reliability::FaultVfs::FailSyncsAfter,
+         true},
+    };
+    for (const Kind& kind : kinds) {
+        int steps = 0;
+        {
+            reliability::FaultVfs vfs;
+            auto store = OpenStore();
+            store->SetInt("level", 4);
+            const int start = (vfs.*kind.Count)();
+            ASSERT_TRUE(change(*store));
+            steps = (vfs.*kind.Count)() - start;
+        }
+        fresh();
+        ASSERT_GT(steps, 0) << kind.Name;
+        for (int failing = 0; failing < steps; ++failing) {
+            SCOPED_TRACE(std::string(kind.Name) + " " + std::to_string(failing));
+            reliability::FaultVfs vfs;
+            auto store = OpenStore();
+            store->SetInt("level", 4);
+            (vfs.*kind.FailAfter)(failing);
+            EXPECT_FALSE(change(*store));
+            EXPECT_TRUE(store->HasUnsavedChanges());
+            EXPECT_EQ(store->AllEntries(), after);  // play goes on with it
+            if (kind.ClosedWhileFailing) {
+                store.reset();
+                vfs.DiskFreed();
+                store = OpenStore();
+                const auto entries = store->AllEntries();
+                EXPECT_TRUE(entries == before || entries == after) << entries.size() << " keys";
+            } else {
+                EXPECT_FALSE(store->RetryUnsaved());  // still failing
+                vfs.DiskFreed();
+                EXPECT_TRUE(store->RetryUnsaved());
+                EXPECT_EQ(OnDisk(store), after);
+            }
+            store.reset();
+            fresh();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lp

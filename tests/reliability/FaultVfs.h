@@ -1,8 +1,9 @@
 #pragma once
 
-// A SQLite file layer for fault tests: it wraps the default one, counts the writes that reach
-// files, and can make every write from a given one on fail as a full disk would. Registered as
-// the default while it lives, so a store opened meanwhile goes through it.
+// A SQLite file layer for fault tests: it wraps the default one, counts the writes and syncs that
+// reach files, and can make every write from a given one on fail as a full disk would, or every
+// sync from a given one on fail as a failing device does. Registered as the default while it
+// lives, so a store opened meanwhile goes through it.
 
 #include <sqlite3.h>
 
@@ -31,8 +32,15 @@ public:
 
     // Every write from the next `after` on fails with a full disk (0: the very next one).
     void FailWritesAfter(int after) { failAt = writes + after; }
-    void DiskFreed() { failAt = -1; }
+    // Every sync from the next `after` on fails with an I/O error.
+    void FailSyncsAfter(int after) { failSyncAt = syncs + after; }
+    // Writes and syncs succeed again.
+    void DiskFreed() {
+        failAt = -1;
+        failSyncAt = -1;
+    }
     int Writes() const { return writes; }
+    int Syncs() const { return syncs; }
 
 private:
     struct File {
@@ -73,6 +81,11 @@ private:
         return Real(file)->pMethods->xTruncate(Real(file), size);
     }
     static int Sync(sqlite3_file* file, int flags) {
+        FaultVfs* self = reinterpret_cast<File*>(file)->owner;
+        const int number = self->syncs++;
+        if (self->failSyncAt >= 0 && number >= self->failSyncAt) {
+            return SQLITE_IOERR_FSYNC;
+        }
         return Real(file)->pMethods->xSync(Real(file), flags);
     }
     static int FileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -139,6 +152,8 @@ private:
     sqlite3_vfs vfs{};
     int writes = 0;
     int failAt = -1;
+    int syncs = 0;
+    int failSyncAt = -1;
 };
 
 }  // namespace lp::reliability

@@ -29,8 +29,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import levelend_game  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bot import Player, level_number, levelend_game  # noqa: E402
 
 StartCoins = 200
 GiftCoins = 50
@@ -64,91 +64,6 @@ class Game(levelend_game.Game):
     def kill(self):
         self.proc.kill()
         self.proc.wait(timeout=60)
-
-
-has_node = levelend_game.has_node
-
-
-def level_number(dump):
-    return dump["prefs"].get("Englishcurrentgamelevelnum", 1)
-
-
-class Player:
-    """Plays on from whatever the game shows; remembers what it saw saved."""
-
-    def __init__(self, game, on_dump=None):
-        self.game = game
-        self.on_dump = on_dump
-        self.found = {}  # level id -> words seen recorded in the level in progress
-        self.level = None  # the last level number seen
-        self.tips = []
-        self.left = set()  # level numbers whose level-end view was left by a press
-
-    def look(self):
-        dump = self.game.dump()
-        self.level = level_number(dump)
-        record = dump["level"]
-        if record:
-            self.found.setdefault(record["LevelId"], set()).update(record["FinalWords"])
-        if dump.get("tip"):
-            self.tips.append(dump["tip"])
-        if self.on_dump:
-            self.on_dump(dump)
-        return dump
-
-    def play_to(self, target, max_steps=600):
-        """Until level `target` is open with board input on; returns its dump."""
-        for _ in range(max_steps):
-            dump = self.look()
-            if dump["scene"] == "LoadScene":
-                if has_node(dump, "GameButton"):
-                    self.game.send("wait 1")
-                    self.game.send("press GameButton")
-                self.game.send("wait 1")
-                continue
-            record = dump["level"]
-            way_out = None
-            if has_node(dump, "GiftView/VideoPart/NoVideoText"):
-                way_out = ("wait 2.5", "press GiftView/VideoPart/NoVideoText")
-            elif has_node(dump, "FinishView/NextButton"):
-                way_out = ("wait 1", "press FinishView/NextButton")
-            if way_out and self.level not in self.left:
-                self.left.add(self.level)
-                for line in way_out:
-                    self.game.send(line)
-                self.game.send("wait 1.5")
-                continue
-            if has_node(dump, "LoginPanel/PanelImage/BackImage/PanelPrt/ChoosePart"):
-                # The daily reward in the way: closed without a pick.
-                self.game.send("wait 0.7")
-                self.game.send("press LoginPanel/PanelImage/BackImage/PanelPrt/CloseButton")
-                continue
-            step = dump.get("guide")
-            if dump["board"] and dump["isCanLink"] and step in levelend_game.GuideButtons:
-                # A tutorial step that ends by its button (or the booster it shows).
-                self.game.send("press " + levelend_game.GuideButtons[step])
-                if step == "Extra":
-                    self.game.send("wait 1")
-                    self.game.send("press ExtraCloseButton")
-                self.game.send("wait 0.5")
-                continue
-            if dump["board"] and dump["isCanLink"] and record:
-                if record["LevelId"] == target and not record["FinalWords"]:
-                    return dump
-                left = [w for w in record["WordsInfo"] if w["Word"] not in record["FinalWords"]]
-                if dump["isGuide"]:
-                    # While a tutorial step is on only its highlighted cells can be traced.
-                    cells = levelend_game.highlighted(dump)
-                    left = [w for w in left if cells and cells == {
-                        (l["LetterPosX"], l["LetterPosY"]) for l in w["Letters"]}]
-                if left:
-                    cells = " ".join("%d,%d" % (l["LetterPosX"], l["LetterPosY"])
-                                     for l in left[0]["Letters"])
-                    self.game.send("trace " + cells)
-                    self.game.send("wait 0.3")
-                    continue
-            self.game.send("wait 0.5")
-        raise RuntimeError("the player did not reach level %d" % target)
 
 
 def words_of_levels(content):
