@@ -12,7 +12,8 @@ same data folder and the books are checked against what the last dump before the
   - coins and boosters never fall below the acknowledged values (less what the player spent
     since) nor rise above them plus what could have been earned since (the fifth-level gifts).
 
-When a player reaches the last level of a run, the data folder starts afresh. Workers run in
+One kill in five is timed from the start of the run, the others from its first dump. When a
+player reaches the last level of a run, the data folder starts afresh. Workers run in
 parallel on their own folders.
 
 Usage: killrun.py --game build/letterpath --content content [--kills 1000] [--levels 12]
@@ -161,8 +162,12 @@ class Worker:
         while self.counts["kills"] < self.kills:
             with open(stderr_path, "w") as stderr:
                 game = Game(self.args, self.data, stderr)
+            # One kill in five counts from the start (the store opening, the start screen), the
+            # others from the first dump, so that most land in play however slow the start is.
             timer = threading.Timer(self.random.uniform(0.0, self.args.max_delay), game.proc.kill)
-            timer.start()
+            from_start = self.random.random() < 0.2
+            if from_start:
+                timer.start()
             seen = []  # dumps of this run
             sound = True
 
@@ -173,6 +178,8 @@ class Worker:
                     sound = self.check(dump, ack)
                     if not sound:
                         raise Died()
+                if not seen and not from_start:
+                    timer.start()
                 seen.append(dump["scene"])
                 ack.take(dump)
 
@@ -196,7 +203,8 @@ class Worker:
             except RuntimeError as error:
                 self.add("stuck", str(error))
                 sound = False
-            timer.cancel()
+            if timer.is_alive():
+                timer.cancel()
             if game.proc.poll() is None:
                 game.proc.kill()
             game.proc.wait(timeout=60)
