@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Json.h"
+
 #include "platform/Bind.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -72,6 +78,31 @@ TEST_F(PlainScene, LeaveCheckCountsAbsencesAndAsksForAnInterstitialOnMultiplesOf
     Leave(30.0);
     EXPECT_EQ(prefs->GetInt("enablenum", -1), 5);
     EXPECT_EQ(interstitials, 1);
+}
+
+// The "no video" tip in the languages with the longest texts fits the tip's text box, on the
+// start screen's own pop-up and on the one the base makes for other screens.
+TEST_F(PlainScene, NoVideoTipFitsItsBoxInEveryLongLanguage) {
+    Start();
+    SceneBase& plain = OpenPlainScreen();
+    LoadScene& start = OpenStartScreen();
+    for (const char* language : {"English", "French", "German", "Netherlands", "Spain"}) {
+        std::ifstream file(std::filesystem::path(LETTERPATH_SOURCE_DIR) / "content" / "languages" /
+                           language / "texts.json");
+        const std::string text = Json::parse(file).at("Game_NoVideo").get<std::string>();
+        for (SceneBase* scene : {&plain, static_cast<SceneBase*>(&start)}) {
+            SCOPED_TRACE(std::string(language) + " on " + scene->GetNode().Name());
+            scene->ShowTips(text);
+            Step();
+            Label& label = *scene->TipsText;
+            const Vec2 box = label.GetNode().size;
+            const Vec2 used = label.PreferredSize();
+            EXPECT_LE(used.x, box.x);
+            EXPECT_LE(used.y, box.y);
+            EXPECT_GE(label.Style().fontSize * label.FitScale(), 24.0f);  // still readable
+            EXPECT_EQ(scene->ShownTip(), text);
+        }
+    }
 }
 
 }  // namespace
