@@ -76,7 +76,7 @@ void StorePanel::InitStorePanelInfo() {
     }
     GetNode().SetActive(true);
     ShowPanelAnimation();
-    SceneServices::Of(GetNode()).LogEvent("store:open", AnalyticsFields{});
+    SceneServices::Of(GetNode()).LogEvent("store:open", SceneServices::Of(GetNode()).LevelFields());
 }
 
 void StorePanel::ShowPanelAnimation() {
@@ -91,7 +91,8 @@ void StorePanel::ShowPanelAnimation() {
 }
 
 void StorePanel::OnReturnButtonClick() {
-    SceneServices::Of(GetNode()).LogEvent("store:click:back", AnalyticsFields{});
+    SceneServices::Of(GetNode()).LogEvent("store:click:back",
+                                          SceneServices::Of(GetNode()).LevelFields());
     SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
     const WeakRef<StorePanel> self(*this);
     GoldPanel->ShowFreeGoldPanel(
@@ -99,8 +100,8 @@ void StorePanel::OnReturnButtonClick() {
         [self] {
             if (StorePanel* store = self.Get()) {
                 store->CloseStore();
-                SceneServices::Of(store->GetNode())
-                    .LogEvent("store:click:videoClose", AnalyticsFields{});
+                const SceneServices& services = SceneServices::Of(store->GetNode());
+                services.LogEvent("store:click:videoClose", services.LevelFields());
             }
         },
         [self] {

@@ -27,10 +27,6 @@ int32_t CurrentLevelNumber(const SceneServices& services) {
     return services.Data != nullptr ? services.Data->GetCurrentLevel() : 1;
 }
 
-AnalyticsFields LevelFields(const SceneServices& services) {
-    return AnalyticsFields{{"levelId", static_cast<int64_t>(CurrentLevelNumber(services))}};
-}
-
 const AllTextData* Texts(const SceneServices& services) {
     if (services.Languages == nullptr || services.Languages->CountryData == nullptr) {
         return nullptr;
@@ -95,7 +91,7 @@ void LoadScene::Start() {
     if (TestPart) {
         TestPart->SetActive(false);
     }
-    services.LogEvent("login:open", LevelFields(SceneServices::Of(GetNode())));
+    services.LogEvent("login:open", SceneServices::Of(GetNode()).LevelFields());
 }
 
 void LoadScene::ShowLogo() {
@@ -220,7 +216,7 @@ void LoadScene::OnStartButtonClick() {
     }
     SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
     SceneServices::Of(GetNode()).LogEvent("login:click:start",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
     if (IsLastLevel()) {
         if (const AllTextData* texts = Texts(SceneServices::Of(GetNode()))) {
             ShowTips(texts->Game_LastLevel);

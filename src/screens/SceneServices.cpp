@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "data/DataManager.h"
 #include "platform/AnalyticsDispatch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -23,6 +24,10 @@ const SceneServices& SceneServices::Of(const Node& node) {
 
 AudioManager& SceneServices::Sound() const {
     return Audio != nullptr ? *Audio : AudioManager::Get();
+}
+
+AnalyticsFields SceneServices::LevelFields() const {
+    return AnalyticsFields{{"levelId", int64_t{Data != nullptr ? Data->GetCurrentLevel() : 0}}};
 }
 
 void SceneServices::LogEvent(std::string_view eventName, AnalyticsFields fields) const {

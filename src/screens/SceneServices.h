@@ -51,6 +51,9 @@ struct SceneServices {
 
     // The audio manager; without one (tests), AudioManager::Get()'s stand-in.
     AudioManager& Sound() const;
+    // {"levelId": the current level number} (0 without the game state), the field most events
+    // carry.
+    AnalyticsFields LevelFields() const;
     // Logs an analytics event through Analytics (skipped when none).
     void LogEvent(std::string_view eventName, AnalyticsFields fields) const;
     // Loads the screen through LoadScreen (skipped, with a log line, when it is empty).

@@ -17,15 +17,6 @@
 
 namespace lp {
 
-namespace {
-
-AnalyticsFields LevelFields(const SceneServices& services) {
-    const DataManager* data = services.Data;
-    return AnalyticsFields{{"levelId", int64_t{data != nullptr ? data->GetCurrentLevel() : 0}}};
-}
-
-}  // namespace
-
 SettingPanel* SettingPanel::instance = nullptr;
 
 SettingPanel& SettingPanel::Open(Node& panelParent, std::function<void()> closeEvent) {
@@ -134,7 +125,7 @@ void SettingPanel::InitSettingPanel() {
     ShowTexts();
     ShowPanelEvent();
     SceneServices::Of(GetNode()).LogEvent("setting:open",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
 }
 
 void SettingPanel::OnMusicButtonClick() {
@@ -142,7 +133,7 @@ void SettingPanel::OnMusicButtonClick() {
     audio.SetMusicState(!audio.GetMusicState());
     const bool state = audio.GetMusicState();
     ShowSwitchState(MusicState[0].Get(), MusicState[1].Get(), state);
-    AnalyticsFields fields = LevelFields(SceneServices::Of(GetNode()));
+    AnalyticsFields fields = SceneServices::Of(GetNode()).LevelFields();
     fields.Set("state", int64_t{state ? 1 : 0});
     SceneServices::Of(GetNode()).LogEvent("setting:click:music", std::move(fields));
 }
@@ -152,7 +143,7 @@ void SettingPanel::OnSoundButtonClick() {
     audio.SetSoundsState(!audio.GetSoundsState());
     const bool state = audio.GetSoundsState();
     ShowSwitchState(SoundState[0].Get(), SoundState[1].Get(), state);
-    AnalyticsFields fields = LevelFields(SceneServices::Of(GetNode()));
+    AnalyticsFields fields = SceneServices::Of(GetNode()).LevelFields();
     fields.Set("state", int64_t{state ? 1 : 0});
     SceneServices::Of(GetNode()).LogEvent("setting:click:sound", std::move(fields));
 }
@@ -178,7 +169,7 @@ void SettingPanel::OnPrivacyButtonClick() {
     SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::Button);
     OpenGameLink(SceneServices::Of(GetNode()).Device, GameAddresses::Build().PrivacyUrl);
     SceneServices::Of(GetNode()).LogEvent("setting:click:privacy",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
 }
 
 void SettingPanel::OnContactButtonClick() {
@@ -187,7 +178,7 @@ void SettingPanel::OnContactButtonClick() {
         OpenGameLink(device, SupportMailLink(*device));
     }
     SceneServices::Of(GetNode()).LogEvent("setting:click:contact",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
 }
 
 void SettingPanel::OnRateButtonClick() {
@@ -205,7 +196,7 @@ void SettingPanel::OnCreditsButtonClick() {
 
 void SettingPanel::OnQuitButtonClick() {
     SceneServices::Of(GetNode()).LogEvent("setting:click:quit",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
     if (DeviceServices* device = SceneServices::Of(GetNode()).Device) {
         device->Quit();
     }
@@ -213,7 +204,7 @@ void SettingPanel::OnQuitButtonClick() {
 
 void SettingPanel::OnCloseButtonClick() {
     SceneServices::Of(GetNode()).LogEvent("setting:click:close",
-                                          LevelFields(SceneServices::Of(GetNode())));
+                                          SceneServices::Of(GetNode()).LevelFields());
     SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogOut);
     HidePanel();
     if (CloseEvent) {
