@@ -101,7 +101,7 @@ void LevelEndFrames(benchmark::State& state, bool drawn) {
         return;
     }
     for (auto _ : state) {
-        if (!session.TraceAllButLastWord()) {
+        if (!session.TraceAllButLastWord(drawn)) {
             state.SkipWithError("the level's words could not be traced");
             return;
         }

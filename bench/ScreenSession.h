@@ -89,10 +89,16 @@ public:
         return app->RunScriptText(in, out, err);
     }
 
-    // From the start screen to the level screen with board input on.
+    // From the start screen to the level screen with board input on, its last frame drawn (the
+    // script's frames are not, and the game draws every frame: the copies the screen keeps are
+    // made there, untimed, as in the frames before in a game).
     bool OpenLevel() {
-        return Script("wait 1\npress GameButton\nwait-input 15\nwait 1\n") == ExitOk &&
-               GridController::instance != nullptr;
+        if (Script("wait 1\npress GameButton\nwait-input 15\nwait 1\n") != ExitOk ||
+            GridController::instance == nullptr) {
+            return false;
+        }
+        Frames(1, true);
+        return true;
     }
 
     std::chrono::steady_clock::duration TimedFrame(const std::vector<PointerEvent>& events,
@@ -115,12 +121,13 @@ public:
         }
     }
 
-    // Traces every word of the level but the last, untimed, each after the board takes input.
-    bool TraceAllButLastWord() {
+    // Traces every word of the level but the last, untimed (drawn when drawn), each after the
+    // board takes input.
+    bool TraceAllButLastWord(bool drawn) {
         const std::vector<WordInfo> words = DataManager::instance->GetCurrentLevelData().WordsInfo;
         FrameTimes ignored;
         for (size_t i = 0; i + 1 < words.size(); ++i) {
-            if (!Trace(words[i], ignored, false)) {
+            if (!Trace(words[i], ignored, drawn)) {
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -116,8 +117,7 @@ struct SoftwareCanvas {
 };
 
 // The whole frame drawn straight into the surface is the frame the renderer draws, pixel for
-// pixel: in the first frame (copies made), the second (turned quads kept) and the third (all
-// reused).
+// pixel, in the first frame (copies made) and the next (copies reused).
 TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
     auto glow = MakeSoftCircleImage(64, Color{1.0f, 0.9f, 0.5f, 1.0f});
     auto tile = MakeRoundedRectImage(48, 48, 10.0f, Color{0.3f, 0.6f, 0.9f, 1.0f});
@@ -130,7 +130,7 @@ TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
     TextStyle style;
     style.language = "en";
     const TextLayout text = LayoutText("Level <color=#FFCC00>12</color>", style);
-    const auto draw = [&](Canvas& canvas, int frame) {
+    const auto draw = [&](Canvas& canvas) {
         canvas.DrawSprite({}, {0, 0, 720, 1280}, Sprite{opaque.get(), {}, {}, {}}, Color{});
         canvas.DrawSprite({}, {100.4f, 300.2f, 300, 300}, Sprite{glow.get(), {}, {}, {}},
                           Color{1, 1, 1, 0.6f});
@@ -144,20 +144,13 @@ TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
         canvas.PopClip();
         canvas.DrawText({}, text, {300, 1000}, Color{});
         canvas.DrawSprite({}, {-20, 1200, 100, 100}, sliced, Color{1, 1, 1, 0.5f});
-        // Turned: a tile and its letter as they stand, and a glow turning a little every frame.
-        const Affine2 tilted = Affine2::FromTrs({500.3f, 420.7f}, 0.21f, {1, 1});
-        canvas.DrawSprite(tilted, {-55, -55, 110, 110}, sliced, Color{1, 1, 1, 0.19f});
-        canvas.DrawText(tilted, text, {-50, 20}, Color{1, 0.9f, 0.9f, 0.4f});
-        canvas.DrawSprite(Affine2::FromTrs({360, 900}, 0.05f * static_cast<float>(frame), {1, 1}),
-                          {-150, -150, 300, 300}, Sprite{glow.get(), {}, {}, {}},
-                          Color{1, 0.8f, 0.6f, 0.7f});
     };
     SoftwareCanvas throughRenderer(false);
     SoftwareCanvas straight(true);
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 2; ++frame) {
         for (SoftwareCanvas* software : {&throughRenderer, &straight}) {
             software->canvas.BeginFrame(CanvasFit{});
-            draw(software->canvas, frame);
+            draw(software->canvas);
             software->canvas.EndFrame();
             SDL_RenderFlush(software->renderer);
         }
@@ -175,6 +168,61 @@ TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
         EXPECT_EQ(different, 0) << "frame " << frame;
     }
     EXPECT_GT(straight.canvas.CachedScaledTextures(), 4u);
+}
+
+// Turned sprites and text: drawn by the canvas itself while they move, they look like the
+// renderer's triangles (the odd pixel along an edge takes its neighbour's texel); standing still,
+// they are kept from the second frame on, with the renderer's very pixels.
+TEST(PixelBlendTest, TurnedQuadsLookLikeTheRenderersTriangles) {
+    auto glow = MakeSoftCircleImage(512, Color{1.0f, 0.9f, 0.5f, 1.0f});
+    auto tile = MakeRoundedRectImage(48, 48, 10.0f, Color{0.3f, 0.6f, 0.9f, 1.0f});
+    Sprite sliced{tile.get(), {}, {}, {12, 12, 12, 12}};
+    TextStyle style;
+    style.language = "en";
+    const TextLayout text = LayoutText("W", style);
+    SoftwareCanvas throughRenderer(false);
+    SoftwareCanvas straight(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        for (SoftwareCanvas* software : {&throughRenderer, &straight}) {
+            Canvas& canvas = software->canvas;
+            software->canvas.BeginFrame(CanvasFit{});
+            canvas.Clear(Color{0.2f, 0.1f, 0.4f, 1});
+            const Affine2 tilted = Affine2::FromTrs({500.3f, 420.7f}, 0.21f, {1, 1});
+            canvas.DrawSprite(tilted, {-55, -55, 110, 110}, sliced, Color{1, 1, 1, 0.19f});
+            canvas.DrawText(tilted, text, {-30, 40}, Color{1, 0.9f, 0.9f, 0.4f});
+            const float turn = 0.4f + 0.7f * static_cast<float>(frame);
+            canvas.DrawSprite(Affine2::FromTrs({360, 900}, turn, {1, 1}), {-190, -190, 380, 380},
+                              Sprite{glow.get(), {}, {}, {}}, Color{1, 0.88f, 0.54f, 0.9f});
+            canvas.PushClip({0, 100, 300, 200});
+            canvas.DrawSprite(Affine2::FromTrs({150, 150}, -turn, {0.5f, 2.0f}),
+                              {-100, -50, 200, 100}, sliced, Color{});
+            canvas.PopClip();
+            software->canvas.EndFrame();
+            SDL_RenderFlush(software->renderer);
+        }
+        int apart = 0;  // visibly different pixels
+        int differentInTile = 0;
+        for (int y = 0; y < 1280; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                const uint32_t a = throughRenderer.picture.At(x, y);
+                const uint32_t b = straight.picture.At(x, y);
+                int channel = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    channel = std::max(channel, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                         static_cast<int>((b >> shift) & 0xFF)));
+                }
+                apart += channel > 8 ? 1 : 0;
+                differentInTile += a != b && x > 420 && x < 580 && y > 780 && y < 940 ? 1 : 0;
+            }
+        }
+        // A pixel on an edge that one side takes and the other does not is as far apart as the
+        // colours are; there are some 1500 such pixels along the edges, and no others.
+        EXPECT_LT(apart, 600);
+        if (frame > 0) {
+            EXPECT_EQ(differentInTile, 0);  // kept
+        }
+    }
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ namespace lp {
 
 namespace {
 
-// x / 255 for x in 0 .. 65280, as integer division rounds it.
-inline uint32_t Div255(uint32_t x) {
-    return (x + 1 + (x >> 8)) >> 8;
-}
-
 // One pixel of the per-pixel alpha blit: opaque and clear source pixels are taken and skipped
 // as they are; the others mix each channel as (s * a >> 8) + (d * (255 - a) >> 8), the alpha
 // channel with 255 for s's weight.
@@ -33,18 +28,6 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s) {
         const uint32_t c =
             (((s >> shift) & 0xFF) * weight >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8);
         out |= std::min(c, 255u) << shift;
-    }
-    return out;
-}
-
-// One pixel of the general blit with alpha modulation: the source's alpha scaled, its colour
-// premultiplied, then src + dst * (255 - a) / 255 in every channel.
-inline uint32_t BlendPixelModulated(uint32_t d, uint32_t s, uint32_t modulation) {
-    const uint32_t a = Div255((s >> 24) * modulation);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c = shift == 24 ? a : Div255(((s >> shift) & 0xFF) * a);
-        out |= (c + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
     }
     return out;
 }
@@ -136,6 +119,35 @@ void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t al
 #endif
     for (; i < count; ++i) {
         dst[i] = BlendPixelModulated(dst[i], src[i], alpha);
+    }
+}
+
+void BlendRowTinted(uint32_t* dst, const uint32_t* src, int count, SDL_Color tint) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi16(255);
+    const __m128i colour =
+        _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
+    const auto tinted = [&](__m128i s16) { return Div255x8(_mm_mullo_epi16(s16, colour)); };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out,
+                         _mm_packus_epi16(BlendPairModulated(tinted(_mm_unpacklo_epi8(s, zero)),
+                                                             _mm_unpacklo_epi8(d, zero), opaque),
+                                          BlendPairModulated(tinted(_mm_unpackhi_epi8(s, zero)),
+                                                             _mm_unpackhi_epi8(d, zero), opaque)));
+    }
+#endif
+    const uint32_t factors[4] = {tint.b, tint.g, tint.r, tint.a};
+    for (; i < count; ++i) {
+        uint32_t texel = 0;
+        for (int channel = 0; channel < 4; ++channel) {
+            texel |= Div255(((src[i] >> (8 * channel)) & 0xFF) * factors[channel]) << (8 * channel);
+        }
+        dst[i] = BlendPixelModulated(dst[i], texel, 255);
     }
 }
 

@@ -12,6 +12,23 @@ namespace lp {
 // with these has the same pixels as one drawn through the software renderer, in a fraction of
 // the time: four pixels at a time, where SDL's general blit takes one, with a division each.
 
+// x / 255 for x in 0 .. 65280, as integer division rounds it.
+inline uint32_t Div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel of the general blit with alpha modulation: the source's alpha scaled, its colour
+// premultiplied, then src + dst * (255 - a) / 255 in every channel.
+inline uint32_t BlendPixelModulated(uint32_t d, uint32_t s, uint32_t modulation) {
+    const uint32_t a = Div255((s >> 24) * modulation);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c = shift == 24 ? a : Div255(((s >> shift) & 0xFF) * a);
+        out |= (c + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
+    }
+    return out;
+}
+
 // How a copy meets the pixels under it.
 enum class BlitBlend {
     Replace,  // SDL_BLENDMODE_NONE
@@ -26,6 +43,10 @@ enum class BlitBlend {
 void BlendRow(uint32_t* dst, const uint32_t* src, int count);
 // src over dst with the source pixels' alpha times alpha / 255 (the general blit).
 void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha);
+
+// src coloured by tint (every channel, alpha too, times tint's / 255) over dst with the general
+// blit's formula: how the software renderer blends a tinted textured triangle's texels.
+void BlendRowTinted(uint32_t* dst, const uint32_t* src, int count, SDL_Color tint);
 
 // Draws count pixels of one colour over dst as a row of that colour is drawn with that blend
 // and alpha modulation.

@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/RichText.h"
 #include "platform/sdl/PixelBlend.h"
+#include "platform/sdl/TurnedQuad.h"
 
 namespace lp {
 
@@ -630,6 +631,35 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
     return true;
 }
 
+bool SdlCanvas::TurnedQuad(const TextureSource& source, SDL_Color color) {
+    Texels texels;
+    if (source.surface != nullptr) {
+        texels = {static_cast<const uint8_t*>(source.surface->pixels), source.surface->w,
+                  source.surface->h, source.surface->pitch, false};
+    } else if (source.rgba != nullptr) {
+        texels = {source.rgba, source.width, source.height, source.width * 4, true};
+    } else {
+        return false;
+    }
+    if (vertices.size() != 4) {
+        return false;
+    }
+    const SDL_FPoint corners[4] = {vertices[0].position, vertices[1].position, vertices[2].position,
+                                   vertices[3].position};
+    const auto texel = [](float coordinate, int size) {
+        return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
+    };
+    const int u0 = texel(vertices[0].tex_coord.x, source.width);
+    const int v0 = texel(vertices[0].tex_coord.y, source.height);
+    const SDL_Rect texelRect{u0, v0, texel(vertices[2].tex_coord.x, source.width) - u0,
+                             texel(vertices[2].tex_coord.y, source.height) - v0};
+    FlushClear();
+    SDL_RenderFlush(renderer);  // what the renderer drew before lies under this quad
+    DrawTurnedQuad(texels, texelRect, corners, color, *target,
+                   clips.empty() ? canvasArea : clips.back());
+    return true;
+}
+
 SdlCanvas::Kept SdlCanvas::DrawKeptRoundedRect(int w, int h) {
     if (!PrepareScratch(w, h)) {
         return {};
@@ -887,7 +917,7 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
     vertices.clear();
     indices.clear();
     AddQuad(world, local, uv, color);
-    if (target != nullptr && KeptQuad(source, color)) {
+    if (target != nullptr && (KeptQuad(source, color) || TurnedQuad(source, color))) {
         vertices.clear();
         indices.clear();
         return;

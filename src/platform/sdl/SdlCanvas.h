@@ -125,6 +125,9 @@ private:
     // sprite or text) as a kept image with the same pixels once the same quad is drawn in a
     // second frame; false when it does not (the caller then submits the geometry).
     bool KeptQuad(const TextureSource& source, SDL_Color color);
+    // Drawing straight into the target: draws the textured quad waiting in vertices with the
+    // canvas's own rasteriser; false when it cannot.
+    bool TurnedQuad(const TextureSource& source, SDL_Color color);
     // A scratch surface and renderer of at least w x h pixels; false when none can be made.
     bool PrepareScratch(int w, int h);
     void DropScratch();
