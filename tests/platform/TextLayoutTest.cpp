@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Label.h"
+#include "platform/Node.h"
 #include "platform/RichText.h"
 
 namespace lp {
@@ -131,6 +133,45 @@ TEST(TextLayout, RichTextOffShowsTags) {
     style.richText = false;
     const TextLayout layout = LayoutText("<size=80>x</size>", style);
     EXPECT_EQ(layout.Lines().at(0).runs.at(0).text, "<size=80>x</size>");
+}
+
+// A label keeps its text in its box: a long text shrinks (tags with it), a short one comes back
+// to the layout's size, a text too long for half the size is left at half and reported, and a
+// label with fitting off or without a box keeps its size.
+TEST(LabelFit, ShrinksIntoItsBoxGrowsBackAndStopsAtHalf) {
+    Node node("Label");
+    node.size = {300.0f, 0.0f};
+    Label& label = node.AddComponent<Label>();
+    label.MutableStyle().fontSize = 40.0f;
+    label.SetText("OK");
+    EXPECT_FLOAT_EQ(label.FitScale(), 1.0f);
+    const Vec2 full = label.PreferredSize();
+
+    label.SetText("A RATHER LONG BUTTON TEXT");
+    EXPECT_LT(label.FitScale(), 1.0f);
+    EXPECT_GE(label.FitScale(), Label::MinFitScale);
+    EXPECT_LE(label.PreferredSize().x, 300.5f);
+    EXPECT_TRUE(label.Fits());
+    EXPECT_FLOAT_EQ(label.Style().fontSize, 40.0f);  // the layout's size is kept
+
+    label.SetText("<size=80>12</size> A RATHER LONG TEXT");  // tags shrink with the text
+    EXPECT_LE(label.PreferredSize().x, 300.5f);
+
+    label.SetText("OK");
+    EXPECT_FLOAT_EQ(label.FitScale(), 1.0f);
+    EXPECT_EQ(label.PreferredSize(), full);
+
+    label.SetText("FAR TOO LONG A TEXT FOR HALF THE SIZE OF THIS BOX EVEN");
+    EXPECT_NEAR(label.FitScale(), Label::MinFitScale, 0.03f);
+    EXPECT_FALSE(label.Fits());
+
+    // A box of its own (fitBox) wins over the node's size; a height limits too.
+    label.SetText("TWO\nLINES");
+    label.fitBox = {0.0f, full.y * 1.2f};
+    EXPECT_LE(label.PreferredSize().y, full.y * 1.2f + 0.5f);
+    label.fit = false;
+    EXPECT_FLOAT_EQ(label.FitScale(), 1.0f);
+    EXPECT_GT(label.PreferredSize().y, full.y * 1.5f);
 }
 
 }  // namespace
