@@ -41,6 +41,9 @@ struct Shown {
 };
 
 const Shown ShownTexts[] = {
+    {"Game_Level", "LoadScene", "GameBtnText", "{} 2000"},
+    {"Game_BRILLIANCE", "LoadScene", "WordPart/WordText", "<size=55>99999</size>\n{}"},
+    {"Game_LastLevel", "LoadScene", "TipsObject/TipsText"},
     {"Game_Level", "GameScene", "LevelText", "{} 2000"},
     {"Game_Level", "LevelFinish/FinishView", "NextText", "{} 2000"},
     {"Game_Level", "LevelFinish/GiftView", "GNextText", "{} 2000"},
@@ -72,6 +75,7 @@ const Shown ShownTexts[] = {
     {"Setting_Support", "Settings/SettingPanel", "SupportText"},
     {"Setting_Rate", "Settings/SettingPanel", "RateText"},
     {"Setting_Credits", "Settings/SettingPanel", "CreditsButton/CreditsText"},
+    {"Setting_Credits", "Credits/CreditsPanel", "CreditsTitle"},
     {"Setting_Quit", "Settings/SettingPanel", "QuitText"},
     {"Access_ColorSafe", "Settings/AccessPanel", "ColorSafeText"},
     {"Access_HighContrast", "Settings/AccessPanel", "HighContrastText"},
@@ -109,9 +113,10 @@ const Shown ShownTexts[] = {
 };
 
 // Texts no label shows as they stand: the game's name (the logo shows it), the combo words
-// (split below), and texts the game does not show.
+// (split below), the start screen's tile word (one letter a tile) and a text the game does not
+// show.
 const std::set<std::string> NotInALabel = {"GameName", "CombomText", "Game_TileWord",
-                                           "Game_LastLevel", "Skin_SkinButton"};
+                                           "Skin_SkinButton"};
 
 std::string Compose(const std::string& form, const std::string& text) {
     std::string out = form;
