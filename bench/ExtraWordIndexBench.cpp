@@ -80,7 +80,7 @@ void BM_BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndex)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The shipped languages: the list and texts of all twelve (what start-up reads), and one
+// The shipped languages: the list and texts of all twelve (what start-up reads), and each
 // language's levels, dictionary and index (read on first use).
 void BM_LoadLanguageList(benchmark::State& state) {
     for (auto _ : state) {
@@ -99,6 +99,6 @@ void BM_LoadOneLanguage(benchmark::State& state) {
     }
     state.SetLabel(country.EnglishName);
 }
-BENCHMARK(BM_LoadOneLanguage)->Arg(4)->Arg(8)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOneLanguage)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,9 @@
 #   hunspell hunspell-tools hunspell-fr-classical hunspell-de-de hunspell-es hunspell-pt-pt
 #   hunspell-pt-br hunspell-nl hunspell-pl hunspell-ru hunspell-tr hunspell-id edict
 #   mythes-fr mythes-de mythes-es mythes-pt-br mythes-pl mythes-ru mythes-id dasher-data
+#   tesseract-ocr tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr-ind
+#   tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-nld tesseract-ocr-pol tesseract-ocr-swe
+#   tesseract-ocr-rus tesseract-ocr-tur
 set -euo pipefail
 
 Packages=(

@@ -1,6 +1,7 @@
 // Each language's shipped bonus-word dictionary, judged through the game's own index and case
 // rules: the everyday words of tests/content/words/<Folder>.txt are accepted, the non-words,
-// names and offensive words listed there are refused.
+// names and offensive words listed there are refused, and every word a level asks for counts as
+// a bonus word in the other levels.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,15 @@ protected:
         languages = std::make_unique<LanguagesInfo>(LoadContent(LETTERPATH_CONTENT_DIR));
     }
     static void TearDownTestSuite() { languages.reset(); }
+    static Country* LoadedCountry(const std::string& folder) {
+        for (Country& candidate : languages->Countries) {
+            if (candidate.Folder.filename() == folder) {
+                LoadLanguageData(candidate);
+                return &candidate;
+            }
+        }
+        return nullptr;
+    }
 
     static std::unique_ptr<LanguagesInfo> languages;
 };
@@ -62,14 +72,8 @@ std::unique_ptr<LanguagesInfo> DictionaryWords::languages;
 
 TEST_P(DictionaryWords, AcceptsEverydayWordsAndRefusesJunkNamesAndSlurs) {
     const std::string folder = GetParam().folder;
-    Country* country = nullptr;
-    for (Country& candidate : languages->Countries) {
-        if (candidate.Folder.filename() == folder) {
-            country = &candidate;
-        }
-    }
+    Country* country = LoadedCountry(folder);
     ASSERT_NE(country, nullptr) << folder;
-    LoadLanguageData(*country);
     const ExtraWordIndex& index = *country->ExtraWordLookup;
     EXPECT_EQ(index.Locale(), GetParam().tag);
 
@@ -94,6 +98,27 @@ TEST_P(DictionaryWords, AcceptsEverydayWordsAndRefusesJunkNamesAndSlurs) {
     RecordProperty("DictionarySize", static_cast<int>(index.Size()));
     std::cout << folder << ": " << index.Size() << " bonus words, index "
               << index.MemoryBytes() / 1024 << " KiB\n";
+}
+
+// A traced word that is not one of the level's own is judged by the dictionary alone: a word that
+// another level asks for must be in it, or the player is told a real word is wrong.
+TEST_P(DictionaryWords, HoldsEveryWordOfEveryLevel) {
+    const std::string folder = GetParam().folder;
+    Country* country = LoadedCountry(folder);
+    ASSERT_NE(country, nullptr) << folder;
+    const ExtraWordIndex& index = *country->ExtraWordLookup;
+    std::string missing;
+    std::size_t checked = 0;
+    for (std::size_t level = 0; level < country->LevelWordData->LevelGrids.size(); ++level) {
+        for (const std::string& word : country->LevelWordData->LevelGrids[level].LevelWords) {
+            ++checked;
+            if (!index.Contains(ToUtf16(word))) {
+                missing += " " + word + " (level " + std::to_string(level + 1) + ")";
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u) << folder;
+    EXPECT_TRUE(missing.empty()) << folder << "/bonus-words.txt lacks level words:" << missing;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DictionaryWords, ::testing::ValuesIn(content::Folders),
