@@ -28,6 +28,7 @@
 #include "play/RewardSupport.h"
 #include "screens/AudioManager.h"
 #include "screens/SceneServices.h"
+#include "screens/ScreenMotion.h"
 #include "services/AdsController.h"
 
 namespace lp {
@@ -80,17 +81,6 @@ Vec2 OffLeftEdge(const Node& node) {
     const Vec2 world = node.WorldPosition() - Vec2{distance, 0.0f};
     const Node* parent = node.Parent();
     return parent != nullptr ? parent->WorldToLocal(world) : world;
-}
-
-// Scale steps one after another, then done (not when the node is gone).
-void ScaleSteps(Node& node, std::initializer_list<std::pair<float, float>> steps,
-                std::function<void()> done = {}) {
-    TweenSequence sequence;
-    for (const auto& [to, seconds] : steps) {
-        sequence.Append(node, step::ScaleTo(to, seconds));
-    }
-    sequence.AppendCallback(std::move(done));
-    std::move(sequence).Play(Tweens(node), node);
 }
 
 // A step that fades a node's alpha group.
@@ -352,7 +342,7 @@ void LevelFinish::PlayFinishAnimation() {
     }
     // The hint bar pops and goes with the level's number.
     Node& hint = *game.BurshWordPart;
-    ScaleSteps(hint, {{1.1f, 0.12f}, {0.0f, 0.24f}});
+    PlayScaleSteps(hint, {{1.1f, 0.12f}, {0.0f, 0.24f}});
 
     WordObject->scale = Vec2{0.0f, 0.0f};
     GameName->SetAlpha(0.0f);
@@ -425,7 +415,7 @@ float LevelFinish::ShowGridAnimation() {
     collapse.AppendInterval(0.5f)
         .AppendCallback([this, copies, sparks] {
             FinishPart->SetActive(true);
-            ScaleSteps(*WordObject, {{0.95f, 0.4f}, {0.85f, 0.3f}});
+            PlayScaleSteps(*WordObject, {{0.95f, 0.4f}, {0.85f, 0.3f}});
             for (const NodeRef& ref : copies) {
                 Node* copy = ref.Get();
                 if (copy == nullptr) {
@@ -490,8 +480,8 @@ void LevelFinish::SliderFull() {
     const int32_t m = game.levelnum % GiftMeter::Levels;
     if (m == 0) {
         SliderText->SetText(GiftMeter::Label(GiftMeter::Levels));
-        ScaleSteps(SliderText->GetNode(), {{1.2f, 0.2f}, {1.0f, 0.15f}},
-                   [this] { ShowGiftPanel(); });
+        PlayScaleSteps(SliderText->GetNode(), {{1.2f, 0.2f}, {1.0f, 0.15f}},
+                       [this] { ShowGiftPanel(); });
         return;
     }
     SliderText->SetText(GiftMeter::Label(m));
@@ -504,8 +494,8 @@ void LevelFinish::SliderFull() {
     Node& next = NextButton->GetNode();
     next.scale = Vec2{0.0f, 0.0f};
     next.SetActive(true);
-    ScaleSteps(SliderText->GetNode(), {{1.2f, 0.5f}, {1.0f, 0.15f}});
-    ScaleSteps(next, {{1.1f, 0.5f}, {1.0f, 0.3f}}, [this] { ShowNextButton(); });
+    PlayScaleSteps(SliderText->GetNode(), {{1.2f, 0.5f}, {1.0f, 0.15f}});
+    PlayScaleSteps(next, {{1.1f, 0.5f}, {1.0f, 0.3f}}, [this] { ShowNextButton(); });
 }
 
 void LevelFinish::ShowNextButton() {
@@ -551,8 +541,8 @@ void LevelFinish::OnNextButtonClick() {
         })
         .Append(next, step::ScaleTo(0.0f, 0.3f));
     std::move(nextOut).Play(Tweens(next), next);
-    ScaleSteps(*GiftPart, {{1.0f, 0.2f}, {0.0f, 0.3f}});
-    ScaleSteps(*WordObject, {{1.05f, 0.25f}, {0.0f, 0.3f}});
+    PlayScaleSteps(*GiftPart, {{1.0f, 0.2f}, {0.0f, 0.3f}});
+    PlayScaleSteps(*WordObject, {{1.05f, 0.25f}, {0.0f, 0.3f}});
     // The logo rises and shrinks away; the screen leaves when it is gone.
     Node& logo = GameName->GetNode();
     TweenSequence shrink;

@@ -1,14 +1,12 @@
 #include "screens/PanelManager.h"
 
-#include <cstddef>
-#include <iterator>
-
 #include <utility>
 
 #include "platform/AlphaGroup.h"
 #include "platform/Bind.h"
 #include "platform/Engine.h"
 #include "platform/Tween.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 
 namespace lp {
@@ -45,7 +43,6 @@ void PanelManager::BindPanel() {
 void PanelManager::ShowPanelEvent(std::function<void()> ShowEvent) {
     Node& panel = GetNode();
     TweenManager& tweens = GetEngine().Tweens();
-    const int serial = ++openingSerial;
     opening = true;
 
     PanelImage->SetAlpha(BackdropStartAlpha);
@@ -56,32 +53,17 @@ void PanelManager::ShowPanelEvent(std::function<void()> ShowEvent) {
     Node& box = *BackImage;
     tweens.KillTweens(box);
     box.SetActive(false);
-    // Each step checks the serial: a newer opening owns the box from then on.
-    tweens.ScaleTo(box, 0.0f, HiddenSeconds).OnComplete([this, serial, ShowEvent] {
-        if (serial != openingSerial || !BackImage) {
-            return;
-        }
+    // A newer opening, or hiding, stops this one: only the latest ShowEvent runs.
+    popping.Kill();
+    TweenSequence pop;
+    pop.Append(box, step::ScaleTo(0.0f, HiddenSeconds)).AppendCallback([this] {
         BackImage->SetActive(true);
-        PlayPopStep(0, serial, ShowEvent);
     });
-}
-
-void PanelManager::PlayPopStep(std::size_t step, int serial, std::function<void()> ShowEvent) {
-    if (serial != openingSerial) {
-        return;
+    for (const PopStep& step : PopSteps) {
+        pop.Append(box, step::ScaleTo(step.To, step.Seconds, Ease::InOutCubic));
     }
-    if (step == std::size(PopSteps)) {
-        Settled(ShowEvent);
-        return;
-    }
-    if (!BackImage) {
-        return;
-    }
-    GetEngine()
-        .Tweens()
-        .ScaleTo(*BackImage, PopSteps[step].To, PopSteps[step].Seconds)
-        .SetEase(Ease::InOutCubic)
-        .OnComplete([this, step, serial, ShowEvent] { PlayPopStep(step + 1, serial, ShowEvent); });
+    pop.AppendCallback([this, ShowEvent = std::move(ShowEvent)] { Settled(ShowEvent); });
+    popping = std::move(pop).Play(tweens, box);
 }
 
 void PanelManager::Settled(std::function<void()> ShowEvent) {
@@ -92,7 +74,7 @@ void PanelManager::Settled(std::function<void()> ShowEvent) {
 }
 
 void PanelManager::HidePanel() {
-    ++openingSerial;
+    popping.Kill();
     opening = false;
     GetNode().SetActive(false);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 
 #include "platform/Component.h"
 #include "platform/Node.h"
+#include "platform/TweenSequence.h"
 
 namespace lp {
 
@@ -44,12 +44,10 @@ public:
     void Awake() override;
 
 private:
-    // One step of the box's pop (1.01, 0.98, 1), then Settled after the last.
-    void PlayPopStep(std::size_t step, int serial, std::function<void()> ShowEvent);
     void Settled(std::function<void()> ShowEvent);
 
     bool opening = false;
-    int openingSerial = 0;
+    SequenceHandle popping;  // the box's wait and pop
 };
 
 }  // namespace lp

@@ -3,36 +3,18 @@
 #include <utility>
 
 #include "platform/Engine.h"
+#include "platform/TweenSequence.h"
 
 namespace lp {
 
-namespace {
-
-void PlayFrom(NodeRef node, std::vector<ScaleStep> steps, size_t index,
-              std::function<void()> done) {
-    if (!node) {
-        return;
+SequenceHandle PlayScaleSteps(Node& node, std::vector<ScaleStep> steps,
+                              std::function<void()> done) {
+    TweenSequence sequence;
+    for (const ScaleStep& step : steps) {
+        sequence.Append(node, step::ScaleTo(step.To, step.Seconds, step.Easing));
     }
-    if (index >= steps.size()) {
-        if (done) {
-            done();
-        }
-        return;
-    }
-    const ScaleStep step = steps[index];
-    node->GetEngine()
-        .Tweens()
-        .ScaleTo(*node, step.To, step.Seconds)
-        .SetEase(step.Easing)
-        .OnComplete([node, steps = std::move(steps), index, done = std::move(done)]() mutable {
-            PlayFrom(node, std::move(steps), index + 1, std::move(done));
-        });
-}
-
-}  // namespace
-
-void PlayScaleSteps(Node& node, std::vector<ScaleStep> steps, std::function<void()> done) {
-    PlayFrom(NodeRef(node), std::move(steps), 0, std::move(done));
+    sequence.AppendCallback(std::move(done));
+    return std::move(sequence).Play(node.GetEngine().Tweens(), node);
 }
 
 void PlayLocalMove(Node& node, Vec2 to, float seconds, std::function<void()> done) {
