@@ -49,7 +49,6 @@ public:
     SharedLinkLetters last;
     CurrentLevelData& CurrentLevel() override { return level; }
     void RefreshLevelGrid() override {}
-    void SaveCurrentLevel() override {}
     Color DefalutColor() const override { return Color::FromRgb(0xfff8ee); }
     Color CurrentColor() const override { return Color::FromRgb(0xf3a03c); }
     int CurrentColorIndex() const override { return 0; }

@@ -43,8 +43,6 @@ public:
     virtual CurrentLevelData& CurrentLevel() = 0;
     // Moves the prepared layout into the level's screen fields and prepares a new one.
     virtual void RefreshLevelGrid() = 0;
-    // Saves the level in progress.
-    virtual void SaveCurrentLevel() = 0;
 
     // Level screen controller.
     virtual Color DefalutColor() const = 0;
@@ -57,7 +55,8 @@ public:
     virtual Color WordColor(int colorIndex) const = 0;
     virtual bool IsGuide() const { return false; }
     virtual void ShowLinkWord(const SharedLinkLetters& letters, bool isStart) = 0;
-    // Judges a released trace: the level screen records, logs and books what it is.
+    // Judges a released trace: the level screen records, logs and saves what it is (the board
+    // only shows the outcome, and re-lays itself for a word traced over other words' cells).
     virtual bool CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) = 0;
     virtual void RefreshLinkColor() = 0;
     virtual void PlayExtraValueAnimation(bool isExtraFull) = 0;

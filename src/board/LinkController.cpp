@@ -265,95 +265,112 @@ bool LinkController::LetterYMinus(GridLetter* current, GridLetter* target,
     return Step(Down, current, target, letters, outLetters);
 }
 
-void LinkController::CheckLinkWordIsTrue() {
-    GridController* grid = Board();
-    BoardHost* game = Host();
-    if (grid == nullptr || game == nullptr) {
-        return;
-    }
-    // The released trace, spelled once for the judgement and the placed-word lookup.
-    TracedWord trace{LinkLetters, {}, {}};
-    for (const GridLetter* cell : *LinkLetters) {
+TracedWord LinkController::SpellTrace(SharedLinkLetters cells) {
+    TracedWord trace{std::move(cells), {}, {}};
+    for (const GridLetter* cell : *trace.Cells) {
         trace.Word += cell->Letter;
     }
     trace.UpperWord = ToUpperUtf8(trace.Word);
+    return trace;
+}
+
+void LinkController::CheckLinkWordIsTrue() {
+    BoardHost* game = Host();
+    if (Board() == nullptr || game == nullptr) {
+        return;
+    }
+    // The level screen judges, records, logs and saves; the board shows the outcome.
+    const TracedWord trace = SpellTrace(LinkLetters);
     LinkWordFlags flags;
-    const bool isRight = game->CheckLinkWordFinish(trace, flags);
-    Scheduler& scheduler = GetEngine().GetScheduler();
-    if (isRight) {
-        grid->isCanLink.Hold(BoardInputReason::Word);
-        game->PlaySound(BoardSound::LinkRight);
-        const std::string& word = trace.Word;
-        const std::string& upper = trace.UpperWord;
-        const CurrentLevelData& level = game->CurrentLevel();
-        const WordInfo* placed = nullptr;
-        for (const WordInfo& candidate : level.WordsInfo) {
-            if (candidate.Word && ToUpperUtf8(*candidate.Word) == upper) {
-                placed = &candidate;
-                break;
-            }
-        }
-        bool relayout = false;
-        if (placed == nullptr) {
-            LogWarning("board: found word '" + word + "' has no placed word; saved as traced");
-        } else {
-            const LinkLetterList& cells = *LinkLetters;
-            const auto wordOf = [](const GridLetter* cell) {
-                return cell->ThisInfo ? cell->ThisInfo->Word : std::optional<std::string>{};
-            };
-            for (size_t i = 1; i < cells.size(); ++i) {
-                if (wordOf(cells[i]) != wordOf(cells[0]) || i >= placed->Letters.size() ||
-                    placed->Letters[i].Word != wordOf(cells[i])) {
-                    relayout = true;
-                    break;
-                }
-            }
-        }
-        if (relayout) {
-            grid->RefreshGridEvent();
-        } else {
-            game->SaveCurrentLevel();
-        }
-        SetLetterFinishState(*LinkLetters);
-        game->RefreshLinkColor();
-        DrawAllNormal();
-        LinkLetters = std::make_shared<LinkLetterList>();
-        const float a = flags.finishcombo ? 1.1f : 0.32f;
-        if (flags.finishgame) {
-            scheduler.Invoke(GetNode(), "GameFinidhEvent", a + 0.5f, [this] { GameFinidhEvent(); });
-        }
-        scheduler.Invoke(GetNode(), "GuideFollowUp", a + 0.1f, [this] {
-            if (BoardHost* h = Host()) {
-                h->GuideFollowUp();
-            }
-        });
+    if (game->CheckLinkWordFinish(trace, flags)) {
+        ShowFoundWord(trace, flags);
     } else if (flags.isExtra) {
-        grid->isCanLink.Hold(BoardInputReason::Word);
-        const float t = grid->ShowExtraLetters(*LinkLetters);
-        const bool isExtraFull = flags.isExtraFull;
-        scheduler.Invoke(GetNode(), "ExtraLettersDone", t, [this, isExtraFull] {
-            LinkLetters = std::make_shared<LinkLetterList>();
-            if (GridController* g = Board()) {
-                g->isCanLink.Release(BoardInputReason::Word);
-            }
-            if (BoardHost* h = Host()) {
-                h->PlayExtraValueAnimation(isExtraFull);
-            }
-            DrawAllNormal();
-        });
+        ShowExtraWord(flags.isExtraFull);
     } else if (LinkLetters->empty()) {
         LinkLetters = std::make_shared<LinkLetterList>();
-        grid->isCanLink.Release(BoardInputReason::Word);
+        Board()->isCanLink.Release(BoardInputReason::Word);
     } else {
-        if (game->IsGuide()) {
-            game->SetHandIsShow(true);
-        }
-        game->PlaySound(flags.isExtraed ? BoardSound::ExtraRepeat : BoardSound::LinkWrong);
-        grid->isCanLink.Hold(BoardInputReason::Word);
-        scheduler.StartRoutine(
-            GetNode(), LinkWordWrongEvent(LinkLetters, static_cast<int>(LinkLetters->size()) - 1));
+        ShowWrongWord(flags.isExtraed);
     }
     IsLinkingWord = false;
+}
+
+bool LinkController::IsTracedOverOtherWords(const TracedWord& trace) const {
+    BoardHost* game = Host();
+    const WordInfo* placed = nullptr;
+    for (const WordInfo& candidate : game->CurrentLevel().WordsInfo) {
+        if (candidate.Word && ToUpperUtf8(*candidate.Word) == trace.UpperWord) {
+            placed = &candidate;
+            break;
+        }
+    }
+    if (placed == nullptr) {
+        LogWarning("board: found word '" + trace.Word + "' has no placed word; kept as traced");
+        return false;
+    }
+    // Every cell must belong to the found word's own placed letters, in order.
+    const LinkLetterList& cells = *trace.Cells;
+    const auto wordOf = [](const GridLetter* cell) {
+        return cell->ThisInfo ? cell->ThisInfo->Word : std::optional<std::string>{};
+    };
+    for (size_t i = 1; i < cells.size(); ++i) {
+        if (wordOf(cells[i]) != wordOf(cells[0]) || i >= placed->Letters.size() ||
+            placed->Letters[i].Word != wordOf(cells[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void LinkController::ShowFoundWord(const TracedWord& trace, const LinkWordFlags& flags) {
+    GridController* grid = Board();
+    BoardHost* game = Host();
+    grid->isCanLink.Hold(BoardInputReason::Word);
+    game->PlaySound(BoardSound::LinkRight);
+    if (IsTracedOverOtherWords(trace)) {
+        grid->RefreshGridEvent();
+    }
+    SetLetterFinishState(*trace.Cells);
+    game->RefreshLinkColor();
+    DrawAllNormal();
+    LinkLetters = std::make_shared<LinkLetterList>();
+    Scheduler& scheduler = GetEngine().GetScheduler();
+    const float a = flags.finishcombo ? 1.1f : 0.32f;
+    if (flags.finishgame) {
+        scheduler.Invoke(GetNode(), "GameFinidhEvent", a + 0.5f, [this] { GameFinidhEvent(); });
+    }
+    scheduler.Invoke(GetNode(), "GuideFollowUp", a + 0.1f, [this] {
+        if (BoardHost* h = Host()) {
+            h->GuideFollowUp();
+        }
+    });
+}
+
+void LinkController::ShowExtraWord(bool isExtraFull) {
+    GridController* grid = Board();
+    grid->isCanLink.Hold(BoardInputReason::Word);
+    const float t = grid->ShowExtraLetters(*LinkLetters);
+    GetEngine().GetScheduler().Invoke(GetNode(), "ExtraLettersDone", t, [this, isExtraFull] {
+        LinkLetters = std::make_shared<LinkLetterList>();
+        if (GridController* g = Board()) {
+            g->isCanLink.Release(BoardInputReason::Word);
+        }
+        if (BoardHost* h = Host()) {
+            h->PlayExtraValueAnimation(isExtraFull);
+        }
+        DrawAllNormal();
+    });
+}
+
+void LinkController::ShowWrongWord(bool isExtraed) {
+    BoardHost* game = Host();
+    if (game->IsGuide()) {
+        game->SetHandIsShow(true);
+    }
+    game->PlaySound(isExtraed ? BoardSound::ExtraRepeat : BoardSound::LinkWrong);
+    Board()->isCanLink.Hold(BoardInputReason::Word);
+    GetEngine().GetScheduler().StartRoutine(
+        GetNode(), LinkWordWrongEvent(LinkLetters, static_cast<int>(LinkLetters->size()) - 1));
 }
 
 Routine LinkController::LinkWordWrongEvent(SharedLinkLetters letters, int index) {

@@ -60,6 +60,8 @@ public:
     bool LetterYMinus(GridLetter* current, GridLetter* target, const SharedLinkLetters& letters,
                       SharedLinkLetters& outLetters);
     void CheckLinkWordIsTrue();
+    // The released trace, its word spelled once.
+    static TracedWord SpellTrace(SharedLinkLetters cells);
     Routine LinkWordWrongEvent(SharedLinkLetters letters, int index);
     void GameFinidhEvent();
     void SetLetterFinishState(const std::vector<GridLetter*>& letters);
@@ -72,6 +74,13 @@ private:
     GridController* Board() const;
     BoardHost* Host() const;
     void DrawAllNormal();
+    // The outcomes of a judged trace, as the board shows them.
+    void ShowFoundWord(const TracedWord& trace, const LinkWordFlags& flags);
+    void ShowExtraWord(bool isExtraFull);
+    void ShowWrongWord(bool isExtraed);
+    // A found word traced over cells of other words (or out of its own order): the board
+    // re-lays itself so that the word ends up drawn whole.
+    bool IsTracedOverOtherWords(const TracedWord& trace) const;
     bool Step(int direction, GridLetter* current, GridLetter* target,
               const SharedLinkLetters& letters, SharedLinkLetters& outLetters);
     bool StepToward(GridLetter* from, GridLetter* target, const SharedLinkLetters& letters,

@@ -580,11 +580,12 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
     lastLetters = letters;
 }
 
-bool GameController::CheckWordFinish(const std::string& word, LinkWordFlags& flags) {
+bool GameController::CheckWordFinish(const TracedWord& trace, LinkWordFlags& flags) {
     flags = LinkWordFlags{};
     DataManager& data = Data();
     LevelData = &data.GetCurrentLevelData();
-    const std::string upper = ToUpperUtf8(word);
+    const std::string& word = trace.Word;
+    const std::string& upper = trace.UpperWord;
     SetBarWord(upper);
 
     bool inLevel = false;

@@ -64,9 +64,9 @@ public:
     // The trace's list object is kept (not copied) as lastLetters: cells already in it when the
     // trace is shown again do not pulse.
     void ShowLinkWord(const SharedLinkLetters& letters, bool isStart);
-    // Judges a released trace's word (the board spells it once, TracedWord): records a new level
-    // word, logs it and books it; answers whether it is a new level word, the rest in flags.
-    bool CheckWordFinish(const std::string& word, LinkWordFlags& flags);
+    // Judges a released trace (spelled once by the board): a new level word is recorded, logged
+    // and saved in one change here; answers whether it is one, the rest in flags.
+    bool CheckWordFinish(const TracedWord& trace, LinkWordFlags& flags);
     void RefreshLinkColor();
     Color GetLinkColor(int32_t index) const;
     Color GetCurrentWordColor() const;

@@ -31,10 +31,6 @@ void GameSceneBoardHost::RefreshLevelGrid() {
     Data().RefreshGridEvent();
 }
 
-void GameSceneBoardHost::SaveCurrentLevel() {
-    Data().SetCurrentWordData();
-}
-
 Color GameSceneBoardHost::DefalutColor() const {
     return game.DefalutColor;
 }
@@ -60,7 +56,7 @@ void GameSceneBoardHost::ShowLinkWord(const SharedLinkLetters& letters, bool isS
 }
 
 bool GameSceneBoardHost::CheckLinkWordFinish(const TracedWord& trace, LinkWordFlags& flags) {
-    return game.CheckWordFinish(trace.Word, flags);
+    return game.CheckWordFinish(trace, flags);
 }
 
 void GameSceneBoardHost::RefreshLinkColor() {

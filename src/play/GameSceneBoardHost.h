@@ -21,7 +21,6 @@ public:
 
     CurrentLevelData& CurrentLevel() override;
     void RefreshLevelGrid() override;
-    void SaveCurrentLevel() override;
 
     Color DefalutColor() const override;
     Color CurrentColor() const override;

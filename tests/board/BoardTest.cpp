@@ -86,12 +86,11 @@ TEST_F(Board, ReopenedLevelShowsFoundWordsInTheirColoursAndMagicLetters) {
     EXPECT_EQ(host.magicWord, "OWL");
 }
 
-TEST_F(Board, FoundWordIsFinishedSavedAndInputReturnsWithThePulse) {
+TEST_F(Board, FoundWordIsFinishedAndInputReturnsWithThePulse) {
     Build(BatTab());
     Settle();
     host.outcomes["BAT"] = {true, LinkWordFlags{}};
     Drag({{0, 0}, {1, 0}, {2, 0}});
-    EXPECT_EQ(host.saves, 1);
     EXPECT_EQ(host.refreshes, 0);
     EXPECT_EQ(host.Count(BoardSound::LinkRight), 1);
     EXPECT_EQ(host.linkColorRefreshes, 1);
@@ -131,7 +130,6 @@ TEST_F(Board, WordTracedOverOtherWordsCellsIsFoundAndReLaid) {
     host.outcomes["TAB"] = {true, LinkWordFlags{}};
     Drag({{2, 0}, {1, 0}, {0, 0}});  // BAT's cells backwards
     EXPECT_EQ(host.refreshes, 1);
-    EXPECT_EQ(host.saves, 0);
     for (int x = 0; x < 3; ++x) {
         EXPECT_TRUE(At(x, 0)->isFinish);
     }
@@ -164,7 +162,6 @@ TEST_F(Board, SingleCellWordIsNeverReLaid) {
     host.outcomes["A"] = {true, LinkWordFlags{}};
     Drag({{0, 0}});
     EXPECT_EQ(host.refreshes, 0);
-    EXPECT_EQ(host.saves, 1);
 }
 
 TEST_F(Board, ReLayoutMovesCellsToTheNewLayoutAndClearsHighlights) {

@@ -80,7 +80,6 @@ public:
     };
     std::vector<Shown> shown;
     std::vector<BoardSound> sounds;
-    int saves = 0;
     int refreshes = 0;
     int finishGame = 0;
     int bottomPart = 0;
@@ -102,7 +101,6 @@ public:
             level.LettersInfo = nextLayout->LettersInfo;
         }
     }
-    void SaveCurrentLevel() override { ++saves; }
     Color DefalutColor() const override { return Color::FromRgb(0xfff8ee); }
     Color CurrentColor() const override { return current; }
     int CurrentColorIndex() const override { return colorIndex; }

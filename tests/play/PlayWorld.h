@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/SpriteRegistry.h"
+#include "platform/Text.h"
 #include "play/GameController.h"
 #include "screens/ColorManager.h"
 #include "screens/Look.h"
@@ -78,6 +79,11 @@ protected:
     void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f) + 1); }
 
     // Names of the events logged since the last call.
+    // A released trace of that word as the board reports it (cells left out).
+    static TracedWord Traced(const std::string& word) {
+        return TracedWord{nullptr, word, ToUpperUtf8(word)};
+    }
+
     std::vector<std::string> TakeEvents() {
         std::vector<std::string> names;
         for (size_t i = seen; i < analytics.Events.size(); ++i) {

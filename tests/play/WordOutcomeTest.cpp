@@ -60,7 +60,7 @@ TEST_F(WordOutcomeTest, EveryOutcomeWithItsFlagsComboAndEvents) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.word);
         LinkWordFlags flags = Flags(true, true, true, true, true);  // must be cleared
-        EXPECT_EQ(game->CheckWordFinish(step.word, flags), step.returns);
+        EXPECT_EQ(game->CheckWordFinish(Traced(step.word), flags), step.returns);
         EXPECT_TRUE(SameFlags(flags, step.flags));
         EXPECT_EQ(game->ComboNum, step.comboAfter);
         EXPECT_EQ(TakeEvents(), step.events);
@@ -68,11 +68,15 @@ TEST_F(WordOutcomeTest, EveryOutcomeWithItsFlagsComboAndEvents) {
     // A plain wrong word of two or more letters resets a running counter.
     game->ComboNum = 3;
     LinkWordFlags flags;
-    EXPECT_FALSE(game->CheckWordFinish("QX", flags));
+    EXPECT_FALSE(game->CheckWordFinish(Traced("QX"), flags));
     EXPECT_EQ(game->ComboNum, -2);
 
     const CurrentLevelData& level = data->GetCurrentLevelData();
     EXPECT_EQ(level.FinalWords, (std::vector<std::string>{"cat", "DOG", "pig"}));
+    // The level screen saved every found word itself, without the board asking.
+    EXPECT_EQ(
+        CurrentLevelDataFromText(prefs->GetString("Englishgamecurrentlevelworddata")).FinalWords,
+        level.FinalWords);
     ASSERT_EQ(level.LinkColor.size(), 3u);
     // The reset is saved with the level: reopening it does not revive the broken combo.
     EXPECT_EQ(level.CombomNum, -2);
@@ -94,13 +98,13 @@ TEST_F(WordOutcomeTest, TheMeterFillsOncePaysTwentyFiveCoinsAndEmpties) {
     const int32_t threshold = data->ExtraFullCount;
     ASSERT_EQ(threshold, 3);
     LinkWordFlags flags;
-    EXPECT_FALSE(game->CheckWordFinish("act", flags));
+    EXPECT_FALSE(game->CheckWordFinish(Traced("act"), flags));
     EXPECT_TRUE(flags.isExtra && !flags.isExtraFull);
-    EXPECT_FALSE(game->CheckWordFinish("mouse", flags));
+    EXPECT_FALSE(game->CheckWordFinish(Traced("mouse"), flags));
     EXPECT_TRUE(flags.isExtra && !flags.isExtraFull);
     EXPECT_EQ(data->GetCoinCount(), coins);
 
-    EXPECT_FALSE(game->CheckWordFinish("kedi", flags));
+    EXPECT_FALSE(game->CheckWordFinish(Traced("kedi"), flags));
     EXPECT_TRUE(flags.isExtra && flags.isExtraFull);
     EXPECT_EQ(data->GetCoinCount(), coins + 25);
     EXPECT_EQ(data->GetExtraCount(), 0);
@@ -119,7 +123,7 @@ TEST_F(WordOutcomeTest, TheMeterFillsOncePaysTwentyFiveCoinsAndEmpties) {
     EXPECT_EQ(game->ExtraText->Text(), "3");
 
     // Traced again, a paid word pays nothing.
-    EXPECT_FALSE(game->CheckWordFinish("KEDI", flags));
+    EXPECT_FALSE(game->CheckWordFinish(Traced("KEDI"), flags));
     EXPECT_TRUE(flags.isExtraed && !flags.isExtra && !flags.isExtraFull);
     EXPECT_EQ(data->GetCoinCount(), coins + 25);
 }
@@ -138,13 +142,13 @@ TEST_F(WordOutcomeTest, FindingTheMagicOrHintWordClearsItsState) {
     game->MagicWord = "DOG";
     game->MagicWordnum = 1;
     LinkWordFlags flags;
-    EXPECT_TRUE(game->CheckWordFinish("dog", flags));
+    EXPECT_TRUE(game->CheckWordFinish(Traced("dog"), flags));
     EXPECT_EQ(game->MagicWord, "");
     EXPECT_EQ(game->MagicWordnum, 0);
     EXPECT_TRUE(data->GetCurrentLevelData().MaigicLetters.empty());
     EXPECT_TRUE(game->BurshWordPart->ActiveSelf());  // not the hint word
 
-    EXPECT_TRUE(game->CheckWordFinish("cat", flags));
+    EXPECT_TRUE(game->CheckWordFinish(Traced("cat"), flags));
     EXPECT_EQ(game->BurshWord, "");
     EXPECT_FALSE(game->BurshWordPart->ActiveSelf());
     EXPECT_TRUE(game->LevelTitleText->GetNode().ActiveSelf());
