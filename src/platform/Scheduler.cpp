@@ -36,15 +36,61 @@ struct Scheduler::Call {
     bool Live() const { return !dead && OwnerAlive(ownerToken, owner); }
 };
 
+// What a routine waits for between two steps; each kind decides when it is over.
+struct Scheduler::Wait {
+    Routine::WaitKind kind = Routine::WaitKind::None;
+    double wakeAt = 0.0;     // Seconds on the game clock, RealSeconds on the unscaled one
+    uint64_t wakeFrame = 0;  // the first frame it may resume in
+
+    // Set from what the routine's last step asked for, in the frame it ran.
+    static Wait After(const Routine::promise_type& asked, const GameClock& clock) {
+        Wait wait;
+        wait.kind = asked.wait;
+        wait.wakeFrame = clock.frame + 1;
+        if (asked.wait == Routine::WaitKind::Seconds) {
+            wait.wakeAt = clock.time + asked.waitSeconds;
+        } else if (asked.wait == Routine::WaitKind::RealSeconds) {
+            wait.wakeAt = clock.unscaledTime + asked.waitSeconds;
+        }
+        return wait;
+    }
+
+    bool IsOver(const GameClock& clock, const Routine::promise_type& routine) const {
+        switch (kind) {
+            case Routine::WaitKind::None:
+            case Routine::WaitKind::NextFrame:
+                return clock.frame >= wakeFrame;
+            case Routine::WaitKind::Seconds:
+                return clock.time + TimeSlack >= wakeAt;
+            case Routine::WaitKind::RealSeconds:
+                return clock.unscaledTime + TimeSlack >= wakeAt;
+            case Routine::WaitKind::Until:
+                return !routine.waitUntil || routine.waitUntil();
+        }
+        return true;
+    }
+
+    // Game-loop seconds left (see SecondsToNextWork); 0 for a wait checked every frame.
+    template <class Until>
+    double SecondsLeft(Until until) const {
+        switch (kind) {
+            case Routine::WaitKind::Seconds:
+                return until(wakeAt, false);
+            case Routine::WaitKind::RealSeconds:
+                return until(wakeAt, true);
+            default:
+                return 0.0;
+        }
+    }
+};
+
 struct Scheduler::Task {
     std::weak_ptr<Node> ownerToken;
     Node* owner = nullptr;
     RoutineId id = 0;
     Routine routine;
     uint64_t bornFrame = 0;
-    Routine::WaitKind wait = Routine::WaitKind::None;
-    double wakeAt = 0.0;
-    uint64_t wakeFrame = 0;
+    Wait wait;
     bool dead = false;
 
     bool Live() const { return !dead && OwnerAlive(ownerToken, owner); }
@@ -153,10 +199,16 @@ bool Scheduler::IsRunning(RoutineId id) const {
 
 void Scheduler::Tick() {
     ticking = true;
+    RunDueCalls();
+    StepRoutines();
+    ticking = false;
+    Sweep();
+}
 
-    // Delayed calls: collect what is due, earliest first, then call. Calls added meanwhile wait
-    // for the next frame (bornFrame), and entries are reached by index because a call may add
-    // more and so move the vector.
+void Scheduler::RunDueCalls() {
+    // Collect what is due, earliest first, then call. Calls added meanwhile wait for the next
+    // frame (bornFrame), and entries are reached by index because a call may add more and so
+    // move the vector.
     dueScratch.clear();
     for (size_t i = 0; i < calls.size(); ++i) {
         Call& call = calls[i];
@@ -193,8 +245,11 @@ void Scheduler::Tick() {
             call.due = std::max(call.due + call.interval, clock.time - TimeSlack * 0.5);
         }
     }
+}
 
-    // Routines, in the order they were started; each runs at most one step per frame.
+void Scheduler::StepRoutines() {
+    // In the order they were started; each runs at most one step per frame. Routines started
+    // meanwhile wait for the next frame.
     const size_t taskCount = tasks.size();
     for (size_t i = 0; i < taskCount; ++i) {
         {
@@ -203,66 +258,35 @@ void Scheduler::Tick() {
                 task.dead = true;
                 continue;
             }
-            if (task.bornFrame >= clock.frame) {
-                continue;
-            }
-            bool ready = true;
-            switch (task.wait) {
-                case Routine::WaitKind::None:
-                case Routine::WaitKind::NextFrame:
-                    ready = clock.frame >= task.wakeFrame;
-                    break;
-                case Routine::WaitKind::Seconds:
-                    ready = clock.time + TimeSlack >= task.wakeAt;
-                    break;
-                case Routine::WaitKind::RealSeconds:
-                    ready = clock.unscaledTime + TimeSlack >= task.wakeAt;
-                    break;
-                case Routine::WaitKind::Until: {
-                    auto& condition = task.routine.Promise().waitUntil;
-                    ready = !condition || condition();
-                    break;
-                }
-            }
-            if (!ready) {
+            if (task.bornFrame >= clock.frame || !task.wait.IsOver(clock, task.routine.Promise())) {
                 continue;
             }
         }
+        // By index after the step: it may start other routines and so move the vector.
         const bool running = tasks[i].routine.Resume();
         Task& task = tasks[i];
-        if (!running) {
-            task.dead = true;
-            if (const std::exception_ptr error = task.routine.Promise().error) {
-                std::string what = "unknown error";
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    what = e.what();
-                } catch (...) {
-                }
-                const std::string where =
-                    task.ownerToken.expired() ? std::string("a removed node") : task.owner->Path();
-                LogError("Routine on '" + where + "' stopped by an error: " + what);
-            }
+        if (running) {
+            task.wait = Wait::After(task.routine.Promise(), clock);
             continue;
         }
-        const Routine::promise_type& promise = task.routine.Promise();
-        task.wait = promise.wait;
-        task.wakeFrame = clock.frame + 1;
-        switch (promise.wait) {
-            case Routine::WaitKind::Seconds:
-                task.wakeAt = clock.time + promise.waitSeconds;
-                break;
-            case Routine::WaitKind::RealSeconds:
-                task.wakeAt = clock.unscaledTime + promise.waitSeconds;
-                break;
-            default:
-                break;
+        task.dead = true;
+        if (const std::exception_ptr error = task.routine.Promise().error) {
+            ReportRoutineError(task, error);
         }
     }
+}
 
-    ticking = false;
-    Sweep();
+void Scheduler::ReportRoutineError(const Task& task, const std::exception_ptr& error) {
+    std::string what = "unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    const std::string where =
+        task.ownerToken.expired() ? std::string("a removed node") : task.owner->Path();
+    LogError("Routine on '" + where + "' stopped by an error: " + what);
 }
 
 void Scheduler::Sweep() {
@@ -310,18 +334,11 @@ double Scheduler::SecondsToNextWork() const {
         }
     }
     for (const Task& task : tasks) {
-        if (!task.Live()) {
-            continue;
-        }
-        switch (task.wait) {
-            case Routine::WaitKind::Seconds:
-                next = std::min(next, until(task.wakeAt, false));
-                break;
-            case Routine::WaitKind::RealSeconds:
-                next = std::min(next, until(task.wakeAt, true));
-                break;
-            default:
+        if (task.Live()) {
+            next = std::min(next, task.wait.SecondsLeft(until));
+            if (next == 0.0) {
                 return 0.0;
+            }
         }
     }
     return next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ public:
 
 private:
     struct Call;
+    struct Wait;
     struct Task;
     struct Due {
         double overdue;  // seconds past its due time
@@ -76,6 +78,10 @@ private:
     };
     void AddCall(Node& owner, std::string name, float delay, float interval, bool realtime,
                  std::function<void()> action);
+    // The two halves of a frame's work: due delayed calls, then one step of each ready routine.
+    void RunDueCalls();
+    void StepRoutines();
+    static void ReportRoutineError(const Task& task, const std::exception_ptr& error);
 
     const GameClock& clock;
     std::vector<Call> calls;
