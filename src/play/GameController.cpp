@@ -467,73 +467,83 @@ void GameController::BottomPartAnimation() {
 }
 
 void GameController::ShowEntryStep(int32_t level) {
-    DataManager& data = Data();
-    const auto wordStep = [&](std::string_view step, size_t wordIndex) {
-        isGuide = StartWordStep(step, wordIndex);
+    // What opens when the entry of a level ends: the tutorial's steps and the daily gift.
+    struct EntryStep {
+        int32_t level;
+        void (*show)(GameController& game, size_t found);
     };
-    const auto boosterStep = [&](DropKind kind, size_t button, Label* free, Label* count,
-                                 std::string_view step) {
-        if (!ShowGuideStep || !data.GetDropIsGuide(kind)) {
-            return;
-        }
-        isGuide = true;
-        BottomButtons[button]->GetNode().sortingOrder = 8;
-        free->GetNode().SetActive(true);
-        count->GetNode().SetActive(false);
-        ShowGuideStep(step, nullptr);
+    static constexpr EntryStep Steps[] = {
+        {1,
+         [](GameController& game, size_t found) {
+             if (found == 0) {
+                 game.isGuide = game.StartWordStep("L1W1", 0);
+             } else if (found == 1) {
+                 game.isGuide = game.StartWordStep("L1W2", 1);
+             } else if (found == 2 && game.ShowGuideStep) {
+                 game.isGuide = true;
+                 game.ShowGuideStep("L1W3", nullptr);
+             } else {
+                 game.isGuide = false;
+             }
+         }},
+        {2, [](GameController& game, size_t) { game.ShowOnceOnlyStep("L2", "level2guideisshow"); }},
+        {4, [](GameController& game,
+               size_t found) { game.isGuide = found == 0 && game.StartWordStep("L4W1", 0); }},
+        {5,
+         [](GameController& game, size_t) {
+             game.ShowBoosterStep(DropKind::Refresh, 4, *game.RefreshFree, *game.RefreshCount,
+                                  "L5Refresh");
+         }},
+        {7,
+         [](GameController& game, size_t) {
+             game.ShowBoosterStep(DropKind::Magic, 3, *game.MagicFree, *game.MagicCount, "L7Magic");
+         }},
+        {9, [](GameController& game, size_t) { game.ShowDailyRewardStep(); }},
+        {10,
+         [](GameController& game, size_t) {
+             game.ShowBoosterStep(DropKind::Brush, 2, *game.BurshFree, *game.BurshCount,
+                                  "L10Brush");
+         }},
     };
     const size_t found = LevelData != nullptr ? LevelData->FinalWords.size() : 0;
-    switch (level) {
-        case 1:
-            if (found == 0) {
-                wordStep("L1W1", 0);
-            } else if (found == 1) {
-                wordStep("L1W2", 1);
-            } else if (found == 2 && ShowGuideStep) {
-                isGuide = true;
-                ShowGuideStep("L1W3", nullptr);
-            } else {
-                isGuide = false;
-            }
-            break;
-        case 2: {
-            PreferenceStore* prefs = SceneServices::Of(GetNode()).Prefs;
-            if (ShowGuideStep && prefs != nullptr && prefs->GetInt("level2guideisshow", 0) == 0) {
-                prefs->SetInt("level2guideisshow", 1);
-                isGuide = true;
-                ShowGuideStep("L2", nullptr);
-            }
-            break;
+    for (const EntryStep& step : Steps) {
+        if (step.level == level) {
+            step.show(*this, found);
+            return;
         }
-        case 4:
-            if (found == 0) {
-                wordStep("L4W1", 0);
-            } else {
-                isGuide = false;
-            }
-            break;
-        case 5:
-            boosterStep(DropKind::Refresh, 4, RefreshFree, RefreshCount, "L5Refresh");
-            break;
-        case 7:
-            boosterStep(DropKind::Magic, 3, MagicFree, MagicCount, "L7Magic");
-            break;
-        case 9: {
-            // The once-only flag is spent by the panel when it really shows.
-            const bool shown = data.HasShownReward();
-            const bool taken = data.GetTodayIsRewarded();
-            if (!shown && !taken && SceneServices::Of(GetNode()).OpenDailyReward && PanelParent) {
-                HoldBoardInput(BoardInputReason::Panel);
-                SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
-                SceneServices::Of(GetNode()).OpenDailyReward(*PanelParent.Get());
-            }
-            break;
-        }
-        case 10:
-            boosterStep(DropKind::Brush, 2, BurshFree, BurshCount, "L10Brush");
-            break;
-        default:
-            break;
+    }
+}
+
+void GameController::ShowOnceOnlyStep(std::string_view step, const char* shownKey) {
+    PreferenceStore* prefs = SceneServices::Of(GetNode()).Prefs;
+    if (ShowGuideStep && prefs != nullptr && prefs->GetInt(shownKey, 0) == 0) {
+        prefs->SetInt(shownKey, 1);
+        isGuide = true;
+        ShowGuideStep(step, nullptr);
+    }
+}
+
+void GameController::ShowBoosterStep(DropKind kind, size_t button, Label& free, Label& count,
+                                     std::string_view step) {
+    if (!ShowGuideStep || !Data().GetDropIsGuide(kind)) {
+        return;
+    }
+    isGuide = true;
+    BottomButtons[button]->GetNode().sortingOrder = 8;
+    free.GetNode().SetActive(true);
+    count.GetNode().SetActive(false);
+    ShowGuideStep(step, nullptr);
+}
+
+void GameController::ShowDailyRewardStep() {
+    // The once-only flag is spent by the panel when it really shows.
+    DataManager& data = Data();
+    const bool shown = data.HasShownReward();
+    const bool taken = data.GetTodayIsRewarded();
+    if (!shown && !taken && SceneServices::Of(GetNode()).OpenDailyReward && PanelParent) {
+        HoldBoardInput(BoardInputReason::Panel);
+        SceneServices::Of(GetNode()).Sound().PlayAudioEffect(AudioEffect::DialogIn);
+        SceneServices::Of(GetNode()).OpenDailyReward(*PanelParent.Get());
     }
 }
 
@@ -580,75 +590,77 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
     lastLetters = letters;
 }
 
+namespace {
+
+bool HasWord(const std::vector<std::string>& words, const std::string& upper) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return ToUpperUtf8(word) == upper; });
+}
+
+}  // namespace
+
 bool GameController::CheckWordFinish(const TracedWord& trace, LinkWordFlags& flags) {
     flags = LinkWordFlags{};
-    DataManager& data = Data();
-    LevelData = &data.GetCurrentLevelData();
-    const std::string& word = trace.Word;
-    const std::string& upper = trace.UpperWord;
-    SetBarWord(upper);
-
-    bool inLevel = false;
-    if (LevelData->LevelInfo) {
-        for (const std::string& levelWord : LevelData->LevelInfo->LevelWords) {
-            if (ToUpperUtf8(levelWord) == upper) {
-                inLevel = true;
-                break;
-            }
-        }
-    }
-    bool found = false;
-    for (const std::string& finalWord : LevelData->FinalWords) {
-        if (ToUpperUtf8(finalWord) == upper) {
-            found = true;
-            break;
-        }
-    }
-    const auto comboReset = [&] {
-        if (LetterCount(word) >= 2) {
-            ComboNum = -2;
-            data.SetCombomNum(ComboNum);
-        }
-    };
-
-    if (inLevel && !found) {
-        ShowLinkPartRight();
-        LogLevelEvent("level:word:right");
-        ComboNum += 1;
-        const bool endsMagic = !MagicWord.empty() && MagicWord == upper;
-        const bool endsHint = BurshWordPart->ActiveSelf() && LevelData->HintWord &&
-                              *LevelData->HintWord == BurshWord && upper == BurshWord;
-        // The word, its colour, the combo and the boosters it ends are saved as one change.
-        flags.finishgame = data.BookFinalWord(word, ColorIndex, ComboNum, endsMagic, endsHint);
-        UsedColorIndex.push_back(ColorIndex);
-        flags.finishcombo = ShowComboPart();
-        if (endsMagic) {
-            MagicWordnum = 0;
-            MagicWord.clear();
-        }
-        if (endsHint) {
-            BurshWord.clear();
-            BurshWordPart->SetActive(false);
-            LevelTitleText->GetNode().SetActive(true);
-        }
-        GuidePart->SetActive(false);
+    LevelData = &Data().GetCurrentLevelData();
+    SetBarWord(trace.UpperWord);
+    const bool inLevel =
+        LevelData->LevelInfo && HasWord(LevelData->LevelInfo->LevelWords, trace.UpperWord);
+    if (inLevel && !HasWord(LevelData->FinalWords, trace.UpperWord)) {
+        AcceptLevelWord(trace, flags);
         return true;
     }
     if (inLevel) {
+        // Found before: the bar shows it as right, the judgement is "wrong".
         ShowLinkPartRight();
         LogLevelEvent("level:word:wrong");
         return false;
     }
     bool isFinished = false;
+    if (AcceptExtraWord(trace, flags, isFinished)) {
+        return false;
+    }
+    flags.isExtraed = isFinished;
+    RejectWord(trace, isFinished);
+    return false;
+}
+
+void GameController::AcceptLevelWord(const TracedWord& trace, LinkWordFlags& flags) {
+    ShowLinkPartRight();
+    LogLevelEvent("level:word:right");
+    const std::string& upper = trace.UpperWord;
+    const bool endsMagic = !MagicWord.empty() && MagicWord == upper;
+    const bool endsHint = BurshWordPart->ActiveSelf() && LevelData->HintWord &&
+                          *LevelData->HintWord == BurshWord && upper == BurshWord;
+    // Booking: the word, its colour, the combo and the boosters it ends, saved as one change.
+    ComboNum += 1;
+    flags.finishgame = Data().BookFinalWord(trace.Word, ColorIndex, ComboNum, endsMagic, endsHint);
+    UsedColorIndex.push_back(ColorIndex);
+    if (endsMagic) {
+        MagicWordnum = 0;
+        MagicWord.clear();
+    }
+    // View: the combo banner (which logs its combo), the hint bar it ends, the tutorial part.
+    flags.finishcombo = ShowComboPart();
+    if (endsHint) {
+        BurshWord.clear();
+        BurshWordPart->SetActive(false);
+        LevelTitleText->GetNode().SetActive(true);
+    }
+    GuidePart->SetActive(false);
+}
+
+bool GameController::AcceptExtraWord(const TracedWord& trace, LinkWordFlags& flags,
+                                     bool& isFinished) {
+    DataManager& data = Data();
     bool isFull = false;
     // A new bonus word and the meter it may fill (with its coins) are saved as one change.
-    if (data.BookExtraWord(word, ExtraFullCoins, isFinished, isFull)) {
-        ShowLinkPartRight();
-        flags.isExtra = true;
-        if (!isFull) {
-            return false;
-        }
-        flags.isExtraFull = true;
+    if (!data.BookExtraWord(trace.Word, ExtraFullCoins, isFinished, isFull)) {
+        return false;
+    }
+    ShowLinkPartRight();
+    flags.isExtra = true;
+    flags.isExtraFull = isFull;
+    if (isFull) {
         AnalyticsFields fields;
         fields.Set("assetId", int64_t{static_cast<int32_t>(DropKind::Coin)});
         fields.Set("amount", int64_t{ExtraFullCoins});
@@ -656,18 +668,23 @@ bool GameController::CheckWordFinish(const TracedWord& trace, LinkWordFlags& fla
         fields.Set("reason", "level:word:extra");
         LogEvent("asset:add:" + std::to_string(static_cast<int32_t>(DropKind::Coin)),
                  std::move(fields));
-        return false;
     }
-    if (isFinished) {
-        flags.isExtraed = true;
+    return true;
+}
+
+void GameController::RejectWord(const TracedWord& trace, bool isExtraed) {
+    if (isExtraed) {
         ShowLinkPartRight();
         ExtraFinishedAnimation();
     } else {
         ShowLinkPartWrong();
     }
-    comboReset();
+    // A wrong word of two or more letters breaks the combo, and the break is saved.
+    if (LetterCount(trace.Word) >= 2) {
+        ComboNum = -2;
+        Data().SetCombomNum(ComboNum);
+    }
     LogLevelEvent("level:word:wrong");
-    return false;
 }
 
 // --- Colours ---

@@ -182,9 +182,19 @@ private:
     void LogLevelEvent(std::string_view name);
     void LogEvent(std::string_view name, AnalyticsFields fields);
     void SetBarWord(const std::string& upperWord);
+    // The outcomes of CheckWordFinish: a new level word, a new bonus word (false when the
+    // word is none; isFinished then tells a bonus word found before), anything else.
+    void AcceptLevelWord(const TracedWord& trace, LinkWordFlags& flags);
+    bool AcceptExtraWord(const TracedWord& trace, LinkWordFlags& flags, bool& isFinished);
+    void RejectWord(const TracedWord& trace, bool isExtraed);
     void HoldBoardInput(BoardInputReason reason);
     void ReleaseBoardInput(BoardInputReason reason);
+    // The step that opens when the entry ends, from a table by level, and its kinds.
     void ShowEntryStep(int32_t level);
+    void ShowOnceOnlyStep(std::string_view step, const char* shownKey);
+    void ShowBoosterStep(DropKind kind, size_t button, Label& free, Label& count,
+                         std::string_view step);
+    void ShowDailyRewardStep();
     // Tutorial (GameControllerGuide.cpp): the placed word a tracing step is about (the one at
     // index, or the first unfound one when that is found already; null when none is left), and
     // the highlight of its cells.
