@@ -242,7 +242,8 @@ void LevelFinish::LogCoinGain(int32_t amount, std::string_view reason) {
 
 void LevelFinish::FinishGameEvent() {
     BindElements();
-    if (SceneServices::Of(GetNode()).Data == nullptr) {
+    DataManager* data = SceneServices::Of(GetNode()).Data;
+    if (data == nullptr) {
         LogError("level end: no game state store");
         return;
     }
@@ -253,18 +254,26 @@ void LevelFinish::FinishGameEvent() {
         return;
     }
     finished = true;
-    DataManager& data = *SceneServices::Of(GetNode()).Data;
     game.cilcknext = false;
     reward::HoldBoardInput(BoardInputReason::LevelEnd);
+    game.levelnum = data->GetCurrentLevel();
 
+    ShowFinishedLevel(*data);
+    BookFinishedLevel(*data);
+    // The next level's number, or after the last level the finished text (never "Level 201").
+    NextText->SetText(NextLevelText());
+    game.SliderEvent = [this] { SliderFull(); };
+    PlayFinishAnimation();
+    LogSettlementOpen(*data);
+}
+
+void LevelFinish::ShowFinishedLevel(DataManager& data) {
+    const SceneServices& services = SceneServices::Of(GetNode());
     GiftSlider->SetRange(0.0f, static_cast<float>(GiftMeter::Levels));
-    game.levelnum = data.GetCurrentLevel();
-
     // The logo at its own size.
-    if (SceneServices::Of(GetNode()).Languages != nullptr &&
-        SceneServices::Of(GetNode()).Languages->CountryData != nullptr) {
+    if (services.Languages != nullptr && services.Languages->CountryData != nullptr) {
         std::string error;
-        const auto& file = SceneServices::Of(GetNode()).Languages->CountryData->LOGOImage;
+        const auto& file = services.Languages->CountryData->LOGOImage;
         if (const Image* image = ImageLibrary::Instance().Load(file.string(), error)) {
             Sprite sprite;
             sprite.image = image;
@@ -275,16 +284,15 @@ void LevelFinish::FinishGameEvent() {
         }
     }
     reward::TintWithSystemColor(NextButton);
-    SliderTitle->SetText(
-        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_Reward));
+    SliderTitle->SetText(reward::LanguageText(services, &AllTextData::Game_Reward));
 
+    // The gift meter where this level started it, and the brilliance total before it.
     const int32_t s0 = GiftMeter::Start(game.levelnum);
     meterTenths = s0 * 10;
     GiftSlider->SetValueWithoutNotify(static_cast<float>(s0));
     SliderText->SetText(GiftMeter::Label(s0));
-
     const std::string brillianceWord =
-        reward::LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_BRILLIANCE);
+        reward::LanguageText(services, &AllTextData::Game_BRILLIANCE);
     WordText->SetText(BrillianceText(data.GetBrillianceCount(), brillianceWord));
 
     // The finished level's words, kept for the collapse: the next level replaces the record.
@@ -298,18 +306,18 @@ void LevelFinish::FinishGameEvent() {
         }
         finishedWords.push_back(std::move(cells));
     }
+}
+
+void LevelFinish::BookFinishedLevel(DataManager& data) {
     // Every result of the level (extra words forgotten, brilliance, the fifth-level gift, the
-    // next level) is booked in one change; the view below only shows it.
+    // next level) is booked in one change; the view only shows it.
     booking = data.BookLevelEnd();
     game.levelisOver = booking.IsOver;
-    // The next level's number, or after the last level the finished text (never "Level 201").
-    NextText->SetText(NextLevelText());
     // The board and the controller still point at the record, now the next level's.
     game.LevelData = &data.GetCurrentLevelData();
+}
 
-    game.SliderEvent = [this] { SliderFull(); };
-    PlayFinishAnimation();
-
+void LevelFinish::LogSettlementOpen(DataManager& data) {
     AnalyticsFields fields;
     fields.Set("2001", int64_t{data.GetCoinCount()});
     fields.Set("1001", int64_t{data.GetDropCount(DropKind::Refresh)});

@@ -115,6 +115,11 @@ public:
 private:
     void BindElements();
     void WireButtons();
+    // The level end's three parts: the view of the level just finished (before its results are
+    // booked), the booking of its results, and the settlement log.
+    void ShowFinishedLevel(DataManager& data);
+    void BookFinishedLevel(DataManager& data);
+    void LogSettlementOpen(DataManager& data);
     void SliderFull();
     void ShowNextButton();
     void FlySparks(std::vector<NodeRef> sparks);
