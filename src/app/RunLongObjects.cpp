@@ -92,17 +92,19 @@ SdkServices MakeSdkServices(AppContext& app, const std::unique_ptr<LanguageManag
 // After an accessibility choice: the screen that is up takes the new colours at once (its
 // background and buttons, the top bar, and on the level screen the trace colour and the found
 // words, redrawn from the level in progress).
-void ReapplyScreenLook() {
-    if (SceneBase::Instance != nullptr) {
-        SceneBase::Instance->InitSceneShow();
+// The screen that is up, found in the engine's screen tree: its background and buttons, its top
+// bar, and on the level screen the colours of the words.
+void ReapplyScreenLook(Node& screen) {
+    if (auto* scene = screen.GetComponentInChildren<SceneBase>(true)) {
+        scene->InitSceneShow();
     }
-    if (HeadManager::instance != nullptr) {
-        HeadManager::instance->InitHeadInfo(false);
+    if (auto* head = screen.GetComponentInChildren<HeadManager>(true)) {
+        head->InitHeadInfo(false);
     }
-    if (GameController* game = GameController::instance) {
+    if (auto* game = screen.GetComponentInChildren<GameController>(true)) {
         game->CurrentColor = game->GetLinkColor(game->ColorIndex);
     }
-    if (GridController* grid = GridController::instance) {
+    if (auto* grid = screen.GetComponentInChildren<GridController>(true)) {
         grid->DrawFoundWords();
     }
 }
@@ -209,7 +211,7 @@ void RunLongObjects::FillSceneServices(SceneServices& services, AppContext& app)
     services.RequestInterstitial = [ads = ads] { ads->ShowAdInterstitial(false); };
     services.Colors = colors.get();
     services.Device = &app.device;
-    services.ReapplyLook = ReapplyScreenLook;
+    services.ReapplyLook = [&engine] { ReapplyScreenLook(engine.ScreenRoot()); };
 }
 
 }  // namespace lp
