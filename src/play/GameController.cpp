@@ -136,6 +136,11 @@ void GameController::LogLevelEvent(std::string_view name) {
     LogEvent(name, std::move(fields));
 }
 
+ColorManager& GameController::Theme() const {
+    ColorManager* handed = SceneServices::Of(GetNode()).Colors;
+    return handed != nullptr ? *handed : ColorManager::Current();
+}
+
 void GameController::HoldBoardInput(BoardInputReason reason) {
     reward::HoldBoardInput(reason);
 }
@@ -275,7 +280,7 @@ void GameController::Start() {
 
 void GameController::InitSceneShow() {
     RefreshHead();
-    const Color system = ColorManager::Current().GetCurrentSystemColor();
+    const Color system = Theme().GetCurrentSystemColor();
     for (ImageView* button : BottomButtons) {
         const float alpha = button->color.a;
         button->color = system;
@@ -387,7 +392,7 @@ void GameController::ShowEnterGameAnimation() {
         Tweens(*theme).ScaleTo(*theme, 1.0f, 0.3f);
     }
     Sprite icon;
-    if (ColorManager::Current().GetIsAddNewTheme(icon)) {
+    if (Theme().GetIsAddNewTheme(icon)) {
         ShowNewThemeNotice(*this, icon, [] {
             if (GameController::instance != nullptr) {
                 GameController::instance->PlayGameAnimation();
@@ -690,7 +695,7 @@ void GameController::RejectWord(const TracedWord& trace, bool isExtraed) {
 // --- Colours ---
 
 void GameController::RefreshLinkColor() {
-    const auto& colors = ColorManager::Current().LinkColors;
+    const auto& colors = Theme().LinkColors;
     const int32_t n = static_cast<int32_t>(colors.size());
     if (n <= 0) {
         ColorIndex = 0;
@@ -716,7 +721,7 @@ void GameController::RefreshLinkColor() {
 }
 
 Color GameController::GetLinkColor(int32_t index) const {
-    const auto& colors = ColorManager::Current().LinkColors;
+    const auto& colors = Theme().LinkColors;
     if (index < 0 || static_cast<size_t>(index) >= colors.size()) {
         return colors.empty() ? Color{} : colors.front();
     }
@@ -728,7 +733,7 @@ Color GameController::GetCurrentWordColor() const {
 }
 
 Color GameController::GetWordColor(int32_t index) const {
-    const auto& colors = ColorManager::Current().WordColors;
+    const auto& colors = Theme().WordColors;
     if (colors.empty()) {
         return GetLinkColor(index);
     }
@@ -778,7 +783,7 @@ bool GameController::ShowComboPart() {
 
     LeftEffect->SetActive(false);
     std::string info;
-    const Color color = ColorManager::Current().GetCombomColor(ComboNum, info);
+    const Color color = Theme().GetCombomColor(ComboNum, info);
     Node& banner = *ComboObject;
     Tweens(banner).KillTweens(banner);
     SetTint(banner, color);

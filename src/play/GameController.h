@@ -19,6 +19,7 @@
 namespace lp {
 
 class AnalyticsDispatch;
+class ColorManager;
 class DataManager;
 class ImageView;
 class Label;
@@ -179,6 +180,8 @@ protected:
 private:
     void BindElements();
     DataManager& Data() const;
+    // The theme the program handed to the screens (the built-in one in tests without it).
+    ColorManager& Theme() const;
     void LogLevelEvent(std::string_view name);
     void LogEvent(std::string_view name, AnalyticsFields fields);
     void SetBarWord(const std::string& upperWord);

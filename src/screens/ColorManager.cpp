@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/AccessSettings.h"
-#include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SpriteRegistry.h"
@@ -115,11 +114,7 @@ std::unique_ptr<PreferenceStore::Transaction> ColorManager::BeginChange() {
 }
 
 int32_t ColorManager::CurrentLevelNumber() const {
-    if (CurrentLevel) {
-        return CurrentLevel();
-    }
-    const DataManager* data = DataManager::instance;
-    return data != nullptr ? data->GetCurrentLevel() : 1;
+    return CurrentLevel ? CurrentLevel() : 1;
 }
 
 const SkinInfo& ColorManager::GetSkinInfo(int32_t sId) const {
@@ -288,9 +283,8 @@ std::vector<std::string> SplitCombomText(const std::string& text) {
 }
 
 Color ColorManager::GetCombomColor(int index, std::string& info) {
-    const LanguageManager* languages = Languages != nullptr ? Languages : LanguageManager::instance;
-    if (languages != nullptr && languages->CountryData != nullptr) {
-        CombomTexts = SplitCombomText(languages->CountryData->TextData.CombomText);
+    if (Languages != nullptr && Languages->CountryData != nullptr) {
+        CombomTexts = SplitCombomText(Languages->CountryData->TextData.CombomText);
     }
     info.clear();
     const int at = std::max(index, 0);

@@ -35,8 +35,7 @@ public:
     // The built-in default theme with nothing stored (tests, and the fallback).
     ColorManager();
     // The run's manager over the authored catalogue and the preference store (which must
-    // outlive it). The current level number comes from the DataManager unless CurrentLevel is
-    // set.
+    // outlive it). The current level number comes from CurrentLevel (level 1 without it).
     ColorManager(ThemeCatalogue catalogue, PreferenceStore& prefs);
     ~ColorManager();
     ColorManager(const ColorManager&) = delete;
@@ -101,7 +100,7 @@ public:
     Color SystemColor;
     std::function<int32_t()> CurrentLevel;
     // The languages whose combo texts the combo colours carry (the program hands its manager;
-    // null: LanguageManager::instance).
+    // null: no combo texts).
     const class LanguageManager* Languages = nullptr;
 
 private:

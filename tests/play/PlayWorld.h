@@ -31,6 +31,10 @@ protected:
         SceneServices& services = sceneServices;
         services.Data = data.get();
         services.Languages = languages.get();
+        // The theme as the program hands it: with the languages its combo texts come from.
+        colors = std::make_unique<ColorManager>();
+        colors->Languages = languages.get();
+        services.Colors = colors.get();
     }
     void SetUp() override {
         StateWorld::SetUp();
@@ -107,6 +111,7 @@ protected:
                    : -999;
     }
 
+    std::unique_ptr<ColorManager> colors;  // outlives the screens' engine
     // What the screens reach, provided on each engine OpenScreen makes.
     SceneServices sceneServices;
     std::unique_ptr<Engine> engine;

@@ -166,8 +166,7 @@ TEST_F(WordOutcomeTest, AFoundHintWordIsNotShownAgain) {
 }
 
 TEST_F(WordOutcomeTest, NoColourRepeatsUntilAllAreUsed) {
-    ColorManager theme;  // becomes the current theme for this test
-    theme.LinkColors.resize(4);
+    colors->LinkColors.resize(4);  // the theme handed to the screen
     OpenScreen();
     for (int round = 0; round < 20; ++round) {
         game->UsedColorIndex.clear();
@@ -189,7 +188,7 @@ TEST_F(WordOutcomeTest, NoColourRepeatsUntilAllAreUsed) {
     game->UsedColorIndex = {0, 1, 3};
     game->RefreshLinkColor();
     EXPECT_EQ(game->ColorIndex, 2);
-    EXPECT_EQ(game->CurrentColor, theme.LinkColors[2]);
+    EXPECT_EQ(game->CurrentColor, colors->LinkColors[2]);
 }
 
 // Only cells that were not in the list shown last time pulse: a new list (straight fill,
