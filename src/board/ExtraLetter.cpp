@@ -6,6 +6,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
+#include "platform/TweenSequence.h"
 
 namespace lp {
 
@@ -61,16 +62,16 @@ float ExtraLetter::InitExtraLetterInfo(GridLetter& letter, int index) {
     TweenManager& tweens = GetEngine().Tweens();
     const NodeRef ref(node);
     BoardHost* arrivedHost = host;
-    tweens.ScaleTo(node, 0.6f, d + 0.2f).SetDelay(d).OnComplete([ref] {
-        if (!ref) {
-            return;
-        }
-        ref->GetEngine().Tweens().ScaleTo(*ref, 0.4f, 0.15f).OnComplete([ref] {
-            if (ref) {
-                ref->GetEngine().Tweens().ScaleTo(*ref, 0.0f, 0.15f);
-            }
-        });
-    });
+    // The letter shrinks on its way (after its turn's delay) while it flies to the meter.
+    TweenSequence shrink;
+    shrink
+        .Append(node,
+                [d](TweenManager& t, Node& n) -> Tween& {
+                    return t.ScaleTo(n, 0.6f, d + 0.2f).SetDelay(d);
+                })
+        .Append(node, step::ScaleTo(0.4f, 0.15f))
+        .Append(node, step::ScaleTo(0.0f, 0.15f));
+    std::move(shrink).Play(tweens, node);
     tweens.MoveTo(node, target, d + 0.5f)
         .SetDelay(d)
         .SetEase(Ease::InQuad)

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
+#include "platform/TweenSequence.h"
 #include "screens/AudioManager.h"
 #include "screens/CoinFlyObject.h"
 #include "screens/ColorManager.h"
@@ -217,20 +218,15 @@ void HeadManager::ShowCoinFlyEffect(Vec2 pos, float time, std::function<void()> 
         return;
     }
     flight->scale = Vec2{0.0f, 0.0f};
-    TweenManager& tweens = GetEngine().Tweens();
-    const NodeRef ref(*flight);
-    tweens.ScaleTo(*flight, 1.0f, FlyGrowSeconds)
-        .OnComplete([this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {
-            if (!ref) {
-                return;
-            }
-            GetEngine()
-                .Tweens()
-                .Hold(*ref, FlyHoldSeconds)
-                .OnComplete([this, ref, pos, time, FlyEffect = std::move(FlyEffect)]() mutable {
-                    StartFlight(ref, pos, time, std::move(FlyEffect));
-                });
-        });
+    // The coins grow in, hold a moment, then fly.
+    TweenSequence grow;
+    grow.Append(*flight, step::ScaleTo(1.0f, FlyGrowSeconds))
+        .AppendInterval(FlyHoldSeconds)
+        .AppendCallback(
+            [this, ref = NodeRef(*flight), pos, time, FlyEffect = std::move(FlyEffect)] {
+                StartFlight(ref, pos, time, FlyEffect);
+            });
+    std::move(grow).Play(GetEngine().Tweens(), *flight);
 }
 
 void HeadManager::StartFlight(NodeRef flight, Vec2 pos, float time,

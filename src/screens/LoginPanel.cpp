@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/SpriteRegistry.h"
 #include "platform/Tween.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
@@ -541,37 +542,37 @@ void LoginPanel::ShowDropAnimation() {
 }
 
 void LoginPanel::FlyBooster(Node* part, Node* point, float scale) {
+    // The booster copy flies to its place in the bar and fades; its part slides away, the
+    // backdrop fades, and the panel is over.
     Node& item = MoveDropImage->GetNode();
-    WeakRef<LoginPanel> self(*this);
-    Tweens().ScaleTo(item, scale, DropFlySeconds);
-    Tweens().MoveTo(item, point->WorldPosition(), DropFlySeconds).OnComplete([self, part] {
-        LoginPanel* panel = self.Get();
-        if (panel == nullptr) {
-            return;
-        }
-        panel->InitDropText();  // the copy's label now shows the new count
-        FadeTo(panel->Tweens(), *panel->MoveDropImage, 0.0f, DropFadeSeconds)
-            .OnComplete([self, part] {
-                LoginPanel* done = self.Get();
-                if (done == nullptr) {
-                    return;
-                }
-                if (part != nullptr) {
-                    done->Tweens().LocalMoveTo(
-                        *part, part->localPosition - Vec2{0.0f, BoosterSlide}, BoxMoveSeconds);
-                }
-                ImageView* backdrop = done->PanelImage->GetNode().GetComponent<ImageView>();
-                if (backdrop == nullptr) {
-                    done->OverEvent();
-                    return;
-                }
-                FadeTo(done->Tweens(), *backdrop, 0.0f, BackdropFadeSeconds).OnComplete([self] {
-                    if (LoginPanel* last = self.Get()) {
-                        last->OverEvent();
-                    }
-                });
-            });
-    });
+    TweenSequence fly;
+    fly.Append(item, step::ScaleTo(scale, DropFlySeconds))
+        .Join(item, step::MoveTo(point->WorldPosition(), DropFlySeconds))
+        .AppendCallback([this] { InitDropText(); })  // the copy's label shows the new count
+        .Append(item,
+                [this](TweenManager& t, Node&) -> Tween& {
+                    return FadeTo(t, *MoveDropImage, 0.0f, DropFadeSeconds);
+                })
+        .AppendCallback([this, part] {
+            if (part != nullptr) {
+                Tweens().LocalMoveTo(*part, part->localPosition - Vec2{0.0f, BoosterSlide},
+                                     BoxMoveSeconds);
+            }
+        })
+        .AppendCondition([this] {
+            if (PanelImage->GetNode().GetComponent<ImageView>() == nullptr) {
+                OverEvent();
+                return false;
+            }
+            return true;
+        })
+        .Append(PanelImage->GetNode(),
+                [](TweenManager& t, Node& backdrop) -> Tween& {
+                    return FadeTo(t, *backdrop.GetComponent<ImageView>(), 0.0f,
+                                  BackdropFadeSeconds);
+                })
+        .AppendCallback([this] { OverEvent(); });
+    std::move(fly).Play(Tweens(), GetNode());
 }
 
 void LoginPanel::OverEvent() {
