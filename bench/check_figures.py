@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The short form of the screen, save and start-up benchmarks, for CI.
 
-Runs build/bench/bench_ScreenFrameBench a few times (the median of the runs counts, so one slow
-run on a loaded machine does not fail the build) and fails when an enforced figure is more than
-twice its goal. Figures whose goal is not reached yet are printed but not enforced; they are
+Runs build/bench/bench_ScreenFrameBench and bench_GuideFrameBench a few times (the median of the
+runs counts, so one slow run on a loaded machine does not fail the build) and fails when an
+enforced figure is more than twice its goal. Figures whose goal is not reached yet are printed but not enforced; they are
 listed in docs/performance.md.
 
     python3 bench/check_figures.py [build-dir] [--runs N]
@@ -16,32 +16,44 @@ import statistics
 import subprocess
 import sys
 
-# (benchmark name, counter, goal in microseconds, enforced)
+SCREENS = "bench_ScreenFrameBench"
+GUIDE = "bench_GuideFrameBench"
+
+# (program, benchmark name, counter, goal in microseconds, enforced)
 FIGURES = [
-    ("BM_LevelTraceDrawn/25/iterations:1", "p50_us", 2000, True),
-    ("BM_LevelTraceDrawn/376/iterations:1", "p50_us", 2000, True),
-    ("BM_LevelTraceUndrawn/376/iterations:1", "p50_us", 200, True),
-    ("BM_StartScreenUndrawn/iterations:1", "p50_us", 200, True),
-    ("BM_LevelRecordText/iterations:1", "p50_us", 100, True),
-    ("BM_LevelRecordSave/iterations:1", "p99_us", 1000, True),
+    (SCREENS, "BM_StartScreenDrawn/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_LevelTraceDrawn/3/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_LevelTraceDrawn/25/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_LevelEndDrawn/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_ThemesPanelDrawn/iterations:1", "p50_us", 2000, True),
+    (GUIDE, "BM_GuideStepDrawn/1/iterations:1", "p50_us", 2000, True),
+    (SCREENS, "BM_LevelTraceUndrawn/376/iterations:1", "p50_us", 200, True),
+    (SCREENS, "BM_StartScreenUndrawn/iterations:1", "p50_us", 200, True),
+    (SCREENS, "BM_LevelRecordText/iterations:1", "p50_us", 100, True),
+    (SCREENS, "BM_LevelRecordSave/iterations:1", "p99_us", 1000, True),
     # Not reached yet, or (a drawn frame's p99) too noisy on a loaded machine: reported only.
-    ("BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
-    ("BM_StartScreenDrawn/iterations:1", "p50_us", 2000, False),
-    ("BM_LevelTraceDrawn/3/iterations:1", "p50_us", 2000, False),
-    ("BM_ThemesPanelDrawn/iterations:1", "p50_us", 2000, False),
-    ("BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
-    ("BM_StartToFirstFrame/iterations:1", "p50_us", 60000, False),
+    (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
+    (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
+    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p50_us", 2000, False),
+    (SCREENS, "BM_StartToFirstFrame/iterations:1", "p50_us", 60000, False),
 ]
 
 
-def run_once(program):
-    names = sorted({name.split("/iterations")[0] for name, _, _, _ in FIGURES})
-    pattern = "^(" + "|".join(names) + ")/"
-    result = subprocess.run(
-        [program, "--benchmark_filter=" + pattern, "--benchmark_format=json"],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
-    report = json.loads(result.stdout)
-    return {b["name"]: b for b in report["benchmarks"]}
+def run_once(build):
+    """One run of every program the figures need: {program: {benchmark name: result}}."""
+    results = {}
+    for program in sorted({program for program, _, _, _, _ in FIGURES}):
+        names = sorted({name.split("/iterations")[0]
+                        for owner, name, _, _, _ in FIGURES if owner == program})
+        pattern = "^(" + "|".join(names) + ")/"
+        result = subprocess.run(
+            [os.path.join(build, "bench", program), "--benchmark_filter=" + pattern,
+             "--benchmark_format=json"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+        report = json.loads(result.stdout)
+        results[program] = {b["name"]: b for b in report["benchmarks"]}
+    return results
 
 
 def main():
@@ -49,14 +61,16 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
-    program = os.path.join(args.build, "bench", "bench_ScreenFrameBench")
-    if not os.path.exists(program):
-        print("check_figures: %s is not built (LETTERPATH_BENCH=OFF?); nothing checked" % program)
-        return 0
-    runs = [run_once(program) for _ in range(args.runs)]
+    for program in sorted({program for program, _, _, _, _ in FIGURES}):
+        path = os.path.join(args.build, "bench", program)
+        if not os.path.exists(path):
+            print("check_figures: %s is not built (LETTERPATH_BENCH=OFF?); nothing checked" % path)
+            return 0
+    runs = [run_once(args.build) for _ in range(args.runs)]
     failed = []
-    for name, counter, goal, enforced in FIGURES:
-        values = [run[name][counter] for run in runs if name in run and counter in run[name]]
+    for program, name, counter, goal, enforced in FIGURES:
+        values = [run[program][name][counter] for run in runs
+                  if name in run[program] and counter in run[program][name]]
         if not values:
             print("%-42s %-6s not measured" % (name, counter))
             if enforced:

@@ -651,8 +651,23 @@ bool SdlCanvas::TurnedQuad(const TextureSource& source, SDL_Color color) {
     };
     const int u0 = texel(vertices[0].tex_coord.x, source.width);
     const int v0 = texel(vertices[0].tex_coord.y, source.height);
-    const SDL_Rect texelRect{u0, v0, texel(vertices[2].tex_coord.x, source.width) - u0,
-                             texel(vertices[2].tex_coord.y, source.height) - v0};
+    SDL_Rect texelRect{u0, v0, texel(vertices[2].tex_coord.x, source.width) - u0,
+                       texel(vertices[2].tex_coord.y, source.height) - v0};
+    // Drawn at well under its texels' size, the picture is sampled from a copy at the drawn
+    // size: far fewer texels to read along each slanted row.
+    const int width = static_cast<int>(
+        std::lround(std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y)));
+    const int height = static_cast<int>(
+        std::lround(std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y)));
+    if (width > 0 && height > 0 && texelRect.w > 0 && texelRect.h > 0 &&
+        3 * width * height < 2 * texelRect.w * texelRect.h) {
+        const Kept small = ScaledCopy(source, texelRect, width, height, 0, {255, 255, 255, 255});
+        if (small.pixels != nullptr) {
+            texels = {static_cast<const uint8_t*>(small.pixels->pixels), width, height,
+                      small.pixels->pitch, false};
+            texelRect = {0, 0, width, height};
+        }
+    }
     FlushClear();
     SDL_RenderFlush(renderer);  // what the renderer drew before lies under this quad
     DrawTurnedQuad(texels, texelRect, corners, color, *target,
