@@ -14,7 +14,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import json, os
-from levelend_game import Game, ScriptFailed, fail, seed_prefs, trace_line
+from levelend_game import Game, ScriptFailed, fail, find_bonus_word, seed_prefs, trace_line
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
 Name = "bonus_word_case"
@@ -28,26 +28,6 @@ def upper(word, language):
     if language == "Turkey":
         word = word.replace("i", "İ").replace("ı", "I")
     return word.upper()
-
-def find_word(board, words, level_words, language):
-    """A dictionary word with an i along side-neighbouring cells of the board, and its path."""
-    cells = {(c["x"], c["y"]): lower(c["letter"], language) for c in board["cells"]
-             if not c["isNull"] and c["letter"]}
-    prefixes = {w[:k] for w in words for k in range(1, len(w) + 1)}
-    found = []
-    def walk(path, text):
-        if text not in prefixes or len(path) > 6:
-            return
-        if len(text) >= 3 and text in words and "i" in text and text not in level_words:
-            found.append((text, list(path)))
-        x, y = path[-1]
-        for step in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-            cell = (x + step[0], y + step[1])
-            if cell in cells and cell not in path:
-                walk(path + [cell], text + cells[cell])
-    for cell, letter in sorted(cells.items()):
-        walk([cell], letter)
-    return min(found, key=lambda f: (len(f[0]), f[0])) if found else None
 
 def play(language, device):
     folder = os.path.join(content, "languages", language)
@@ -65,7 +45,8 @@ def play(language, device):
         if dump["scene"] != "GameScene" or not dump["board"]:
             fail(Name, "%s level %d: the level screen did not open" % (language, level))
         level_words = {lower(w["Word"], language) for w in dump["level"]["WordsInfo"]}
-        choice = find_word(dump["board"], words, level_words, language)
+        choice = find_bonus_word(dump["board"], words, level_words,
+                                 lambda text: lower(text, language), lambda text: "i" in text)
         if not choice:
             game.finish()
             continue

@@ -4,8 +4,7 @@
 # it, played in a few runs. Each step's new events (social SDK log, values as logged) must hold
 # the step's events in order, with those fields.
 # Events with no action here: "header:click:back" (neither screen shows the top bar's return
-# button), "asset:add:2001" for a full extra-word meter and the cloud sign-in's "login" (their
-# own tests cover them).
+# button) and the cloud sign-in's "login" (its own tests cover it).
 # Usage: event_table.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
 Build="${1:-build}"
@@ -18,7 +17,7 @@ export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 python3 - <<'PY'
 import os
 from levelend_game import (Game, ScriptFailed, TutorialSeen, analytics_events, enable_ads, fail,
-                           has_node, play_level_words, seed_prefs, trace_line, wait_for_board,
+                           find_bonus_word, has_node, play_level_words, seed_prefs, trace_line, wait_for_board,
                            word_paths)
 
 game_path, work, content = os.environ["LP_GAME"], os.environ["LP_WORK"], os.environ["LP_CONTENT"]
@@ -240,6 +239,27 @@ try:
                                             "wait 0.2", "ad finish", "wait 1.5"],
              [("theme:purchase:success", {"icon": 203})])
     run.finish()
+
+    # A bonus word that fills the extra-word meter: the first level from 11 whose board lays
+    # one out, with the meter one word from full.
+    words = set(open(os.path.join(content, "languages", "English", "bonus-words.txt"),
+                     encoding="utf-8").read().split())
+    for level in range(11, 41):
+        run = Run("extra-%d" % level, {"Englishcurrentgamelevelnum": level, "Englishextracount": 3})
+        run.step("the level screen", ["wait 1", "press GameButton", board], [])
+        dump = run.game.dump()
+        level_words = {w["Word"].lower() for w in dump["level"]["WordsInfo"]}
+        choice = find_bonus_word(dump["board"], words, level_words)
+        if choice is None:
+            run.finish()
+            continue
+        run.step("a bonus word fills the meter", [trace_line(choice[1]), "wait 1"],
+                 [("asset:add:2001", {"assetId": 2001, "amount": 25, "remain": Any,
+                                      "reason": "level:word:extra"})])
+        run.finish()
+        break
+    else:
+        raise ScriptFailed("no level from 11 to 40 lays out a bonus word")
 except ScriptFailed as error:
     fail(Name, str(error))
 print("event_table: ok")

@@ -184,6 +184,30 @@ def play_level_words(game, dump):
     raise ScriptFailed("level %d: the words could not all be traced" % number)
 
 
+def find_bonus_word(board, words, level_words, lower=str.lower, accept=lambda word: True):
+    """The shortest dictionary word (3 letters or more, not a level word, `accept`ed) along
+    side-neighbouring cells of the board, with its path; None when there is none."""
+    cells = {(c["x"], c["y"]): lower(c["letter"]) for c in board["cells"]
+             if not c["isNull"] and c["letter"]}
+    prefixes = {w[:k] for w in words for k in range(1, len(w) + 1)}
+    found = []
+
+    def walk(path, text):
+        if text not in prefixes or len(path) > 6:
+            return
+        if len(text) >= 3 and text in words and accept(text) and text not in level_words:
+            found.append((text, list(path)))
+        x, y = path[-1]
+        for step in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            cell = (x + step[0], y + step[1])
+            if cell in cells and cell not in path:
+                walk(path + [cell], text + cells[cell])
+
+    for cell, letter in sorted(cells.items()):
+        walk([cell], letter)
+    return min(found, key=lambda f: (len(f[0]), f[0])) if found else None
+
+
 def analytics_events(data_dir, service="social"):
     """The events one analytics service received, in order. The social SDK's log keeps numbers as
     numbers; "analytics" and "attribution" get text values, "cloud" underscored names."""
