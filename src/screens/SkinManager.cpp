@@ -12,6 +12,7 @@
 #include "platform/Label.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SpriteRegistry.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
@@ -253,11 +254,17 @@ void SkinManager::ShowCoinRise() {
     MoveCoinAlpha->SetAlpha(0.0f);
     const NodeRef partRef(part);
     AlphaGroup* alpha = MoveCoinAlpha;
-    FadeTo(*alpha, 1.0f, 0.15f).SetEase(Ease::InOutQuad).OnComplete([partRef, alpha] {
-        if (partRef) {
-            FadeTo(*alpha, 0.0f, 0.55f).SetEase(Ease::InCirc);
-        }
-    });
+    // The price fades in and out as it rises.
+    TweenSequence blink;
+    blink
+        .Append(part,
+                [alpha](TweenManager& t, Node&) -> Tween& {
+                    return FadeTo(t, *alpha, 1.0f, 0.15f).SetEase(Ease::InOutQuad);
+                })
+        .Append(part, [alpha](TweenManager& t, Node&) -> Tween& {
+            return FadeTo(t, *alpha, 0.0f, 0.55f).SetEase(Ease::InCirc);
+        });
+    std::move(blink).Play(Tweens(part), part);
     const int row = partindex;
     SkinPanel* owner = &panel;
     Tweens(part)
