@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/AdStandIn.h"
+#include "app/CommandLine.h"
 #include "app/DailyRegistration.h"
 #include "app/DataDirectory.h"
 #include "app/GameScreen.h"
@@ -20,7 +21,9 @@
 #include "app/ScriptRunner.h"
 #include "data/ContentLoader.h"
 #include "data/Credits.h"
+#include "data/ServiceCredentials.h"
 #include "platform/Backend.h"
+#include "platform/CouchCloud.h"
 #include "platform/Device.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
@@ -166,7 +169,7 @@ struct App::Parts : FrameDriver {
     MainThreadQueue mainThread;
     std::unique_ptr<SimulatedAdNetwork> ads;
     std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<LocalCloud> cloud;
+    std::unique_ptr<CloudService> cloud;
     std::unique_ptr<LocalServiceSdks> serviceSdks;
     std::unique_ptr<Engine> engine;
     SeededRandom random;
@@ -250,11 +253,28 @@ int App::Start(std::ostream& err) {
         settings.headless ? std::make_unique<RecordingAudio>(gameTime) : OpenSdlAudio(gameTime);
     p.ads = std::make_unique<SimulatedAdNetwork>(settings.dataDir, p.mainThread);
     // Cloud time stamps follow the game's wall clock, so `days N` moves them too (main thread).
-    p.cloud = std::make_unique<LocalCloud>(settings.dataDir, p.mainThread, [&engine] {
+    WallClockMs cloudClock = [&engine] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    engine.Wall().Now().time_since_epoch())
             .count();
-    });
+    };
+    const std::string cloudUrl =
+        settings.cloudUrl.empty() ? LoadCloudUrl(settings.dataDir) : settings.cloudUrl;
+    if (cloudUrl.empty()) {
+        p.cloud = std::make_unique<LocalCloud>(settings.dataDir, p.mainThread, cloudClock);
+    } else {
+        if (!IsCloudServerUrl(cloudUrl)) {
+            err << "letterpath: " << (settings.dataDir / "settings.json").string()
+                << ": \"CloudUrl\" needs an http or https address without a user or password\n";
+            return ExitBadInput;
+        }
+        CouchCloudSettings cloudSettings;
+        cloudSettings.Url = cloudUrl;
+        cloudSettings.DataDir = settings.dataDir;
+        cloudSettings.WallClock = cloudClock;
+        p.cloud = std::make_unique<CouchCloud>(std::move(cloudSettings), p.mainThread);
+        LogInfo("cloud record on the database server " + cloudUrl);
+    }
 
     p.serviceSdks = std::make_unique<LocalServiceSdks>(settings.dataDir, p.mainThread);
 
@@ -347,8 +367,10 @@ int App::Run(const std::string& script, std::ostream& out, std::ostream& err) {
 
 int App::RunScriptText(std::istream& script, std::ostream& out, std::ostream& err) {
     Parts& p = *parts;
-    ScriptRunner runner(
-        ScriptTargets{*p.engine, p, p.dump, p.prefs.get(), p.ads.get(), p.serviceSdks.get(), out});
+    ScriptTargets targets{*p.engine,           p,  p.dump, p.prefs.get(), p.ads.get(),
+                          p.serviceSdks.get(), out};
+    targets.cloud = p.cloud.get();
+    ScriptRunner runner(targets);
     const ScriptResult result = runner.Run(script);
     if (!result.Ok()) {
         out.flush();
@@ -392,6 +414,7 @@ AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0
     settings.buildLanguage = options.buildLanguage;
     settings.deviceLanguage = options.deviceLanguage;
     settings.deviceName = options.deviceName;
+    settings.cloudUrl = options.cloudUrl;
     return settings;
 }
 

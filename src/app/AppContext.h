@@ -17,7 +17,7 @@ class RandomSource;
 class LocalDevice;
 class SimulatedAdNetwork;
 class AudioSystem;
-class LocalCloud;
+class CloudService;
 struct LocalServiceSdks;
 class MainThreadQueue;
 class LayoutLibrary;
@@ -38,6 +38,8 @@ struct AppSettings {
     // The English name the device reports for its language.
     std::string deviceLanguage;
     std::string deviceName;
+    // The cloud record's database server; empty: settings.json's CloudUrl, else the local store.
+    std::string cloudUrl;
 };
 
 // Everything the program set up, for the screens' set-up functions and run-long managers. Valid
@@ -53,7 +55,8 @@ struct AppContext {
     LocalDevice& device;
     SimulatedAdNetwork& ads;
     AudioSystem& audio;
-    LocalCloud& cloud;
+    // The local cloud store, or the database server that --cloud or the settings name.
+    CloudService& cloud;
     // The social, attribution, analytics and cloud-suite stand-ins.
     LocalServiceSdks& serviceSdks;
     MainThreadQueue& mainThread;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -28,11 +29,36 @@ std::string LanguageNames() {
 
 }  // namespace
 
+bool IsCloudServerUrl(std::string_view url) {
+    std::string lower;
+    for (char c : url) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string_view rest;
+    if (lower.starts_with("http://")) {
+        rest = std::string_view(lower).substr(7);
+    } else if (lower.starts_with("https://")) {
+        rest = std::string_view(lower).substr(8);
+    } else {
+        return false;
+    }
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    if (authority.empty() || authority.find('@') != std::string_view::npos) {
+        return false;  // a password in the address would reach logs and error messages
+    }
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string UsageText() {
     return "usage: letterpath [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "                  [--build-language NAME] [--device-language NAME] "
            "[--device-name NAME]\n"
-           "                  [--script FILE|-]\n"
+           "                  [--cloud URL] [--script FILE|-]\n"
            "       letterpath --help | --credits [--content DIR]\n"
            "\n"
            "  --headless              no window, no audio device; frames run on a virtual clock\n"
@@ -45,6 +71,9 @@ std::string UsageText() {
            "\n"
            "  --device-language NAME  English name of the device's language (e.g. French)\n"
            "  --device-name NAME      the device name the game reports (default: the host name)\n"
+           "  --cloud URL             keep the cloud record on this database server (http or\n"
+           "                          https; default: settings.json's CloudUrl, else a local "
+           "file)\n"
            "  --script FILE|-         run an automation script (- reads standard input)\n"
            "  --help                  show this text\n"
            "  --credits               show the credits and licences of the word lists\n";
@@ -75,7 +104,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             name == "--headless" || name == "--help" || name == "-h" || name == "--credits";
         const bool valued = name == "--data-dir" || name == "--content" || name == "--seed" ||
                             name == "--build-language" || name == "--device-language" ||
-                            name == "--device-name" || name == "--script";
+                            name == "--device-name" || name == "--script" || name == "--cloud";
         if (!flag && !valued) {
             return fail(argument.starts_with("-")
                             ? "unknown option '" + std::string(argument) + "'"
@@ -130,6 +159,14 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             options.deviceLanguage = value;
         } else if (name == "--device-name") {
             options.deviceName = value;
+        } else if (name == "--cloud") {
+            if (!IsCloudServerUrl(value)) {
+                return fail(
+                    "--cloud needs an http or https address without a user or password, "
+                    "not '" +
+                    value + "'");
+            }
+            options.cloudUrl = value;
         } else {
             options.script = value;
         }

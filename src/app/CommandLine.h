@@ -21,6 +21,7 @@ struct CommandLineOptions {
     std::optional<CountryType> buildLanguage;
     std::string deviceLanguage;  // English language name the device reports; "" = from locale
     std::string deviceName;      // the device name the game reports; "" = the host name
+    std::string cloudUrl;        // database server of the cloud record; "" = settings or local
     std::string script;          // file, "-" for standard input, "" for none
     bool help = false;
     bool credits = false;  // print the credits and licences of the content, then exit
@@ -35,6 +36,9 @@ struct CommandLineResult {
 // Parses the arguments after the program name. Options take their value as the next argument
 // or after "=" (--seed=7). Each option may appear once.
 CommandLineResult ParseCommandLine(std::span<const std::string> arguments);
+
+// True for an http or https address with a host and no user or password in it.
+bool IsCloudServerUrl(std::string_view url);
 
 // The usage text printed for --help and after a command-line error.
 std::string UsageText();

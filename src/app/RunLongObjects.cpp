@@ -1,5 +1,6 @@
 #include "app/RunLongObjects.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "screens/SceneServices.h"
 #include "screens/ThemeCatalogue.h"
 #include "services/AdsController.h"
+#include "services/CloudRecord.h"
 #include "services/SdkManager.h"
 
 namespace lp {
@@ -122,7 +124,13 @@ RunLongObjects::RunLongObjects(AppContext& app) {
 
     // The service object comes first (the social SDK starts when it is made); the other services
     // start with the game state below.
-    sdk = std::make_unique<SdkManager>(MakeSdkServices(app, languages));
+    SdkServices sdkServices = MakeSdkServices(app, languages);
+    // Once the cloud suite runs: the anonymous sign-in and the record update.
+    sdkServices.SignIn = [this] {
+        cloudRecord->SetRunning(true);
+        cloudRecord->Login();
+    };
+    sdk = std::make_unique<SdkManager>(std::move(sdkServices));
 
     // The service credentials are settings, not content: they join the language records here
     // and are never logged.
@@ -135,8 +143,26 @@ RunLongObjects::RunLongObjects(AppContext& app) {
         app.settings.buildLanguage.value_or(ShippedBuildLanguage));
     languages->LoadScene = [&app](std::string_view scene) { app.sceneServices.Load(scene); };
 
-    DataManagerServices dataServices{app.prefs, app.random,  app.device,
-                                     *sdk,      cloudMirror, *languages};
+    // The player's cloud record; the game state store mirrors its saved values into it, and
+    // the service object signs it in once the cloud suite is up.
+    CloudRecordServices cloudServices;
+    cloudServices.Cloud = &app.cloud;
+    cloudServices.Prefs = &app.prefs;
+    cloudServices.Device = &app.device;
+    cloudServices.Analytics = sdk.get();
+    cloudServices.CurrentCountry = [this]() -> const Country* { return languages->CountryData; };
+    cloudServices.Afid = [&app] { return app.serviceSdks.attribution.InstallationId(); };
+    cloudServices.PushToken = [this] { return sdk->fcmToken; };
+    cloudServices.NowMs = [&app] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   app.engine.Wall().Now().time_since_epoch())
+            .count();
+    };
+    cloudServices.UserIdChanged = [this](const std::string& id) { sdk->uid = id; };
+    cloudRecord = std::make_unique<CloudRecord>(std::move(cloudServices));
+
+    DataManagerServices dataServices{app.prefs, app.random,   app.device,
+                                     *sdk,      *cloudRecord, *languages};
     // Dates come from the run's wall clock, so the runner's `days N` moves the daily key.
     dataServices.Now = [&app] { return app.engine.Wall().Now(); };
     dataServices.BuildLayout = MakeWordGridBuilder(app.random);
@@ -189,6 +215,7 @@ RunLongObjects::~RunLongObjects() {
     colors.reset();
     access.reset();
     data.reset();
+    cloudRecord.reset();
     languages.reset();
     sdk.reset();
     audio.reset();

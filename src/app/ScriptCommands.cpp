@@ -178,6 +178,14 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line) {
         }
         return script::Days{days};
     }
+    if (command == "cloud-wait") {
+        ExpectCount(words, 2, "cloud-wait S");
+        const double seconds = Seconds(command, words[1]);
+        if (seconds > 60.0) {
+            Fail("cloud-wait: at most 60 seconds, not '" + std::string(words[1]) + "'");
+        }
+        return script::CloudWait{seconds};
+    }
     if (command == "dump") {
         ExpectCount(words, 1, "dump");
         return script::Dump{};

@@ -59,6 +59,9 @@ struct AdClose {};
 struct Days {
     int days = 0;
 };
+struct CloudWait {
+    double seconds = 0.0;
+};
 struct Dump {};
 struct Screenshot {
     std::string file;
@@ -78,8 +81,8 @@ struct Overlay {
 using ScriptCommand =
     std::variant<script::Wait, script::WaitInput, script::Trace, script::Press, script::PointerDown,
                  script::PointerMove, script::PointerUp, script::AdAvailable, script::AdFinish,
-                 script::AdClose, script::Days, script::Dump, script::Screenshot, script::Quit,
-                 script::PushToken, script::Overlay>;
+                 script::AdClose, script::Days, script::CloudWait, script::Dump, script::Screenshot,
+                 script::Quit, script::PushToken, script::Overlay>;
 
 // Parses one line: nothing for a blank or comment-only line ("#" starts a comment anywhere).
 // A trailing "\r" is ignored. Throws ScriptError with a message that names the problem.

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <span>
 #include <sstream>
+#include <thread>
 
 #include "app/Dump.h"
+#include "platform/Cloud.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/LocalServiceSdks.h"
@@ -191,6 +193,8 @@ bool ScriptRunner::Execute(const ScriptCommand& command) {
             } else if constexpr (std::is_same_v<T, script::Days>) {
                 Days(value.days);
                 return true;
+            } else if constexpr (std::is_same_v<T, script::CloudWait>) {
+                return CloudWait(value.seconds);
             } else if constexpr (std::is_same_v<T, script::Dump>) {
                 targets.out << DumpJson(BuildDump(targets.engine, targets.prefs, targets.sources))
                             << '\n';
@@ -300,6 +304,27 @@ bool ScriptRunner::Pointer(PointerEvent::Type type, Vec2 position) {
     pointerDown =
         type == PointerEvent::Type::Down || (type == PointerEvent::Type::Move && pointerDown);
     return Frame({PointerEvent{type, position}});
+}
+
+// Frames run (at most 200 a second) until the cloud has had nothing to do for two frames in a
+// row, so the completions it posted have run too, or until the real time is up.
+bool ScriptRunner::CloudWait(double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds));
+    int idleFrames = 0;
+    while (idleFrames < 2 && std::chrono::steady_clock::now() < until) {
+        if (!Frame({})) {
+            return false;
+        }
+        if (targets.cloud == nullptr || targets.cloud->PendingWork() == 0) {
+            ++idleFrames;
+        } else {
+            idleFrames = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return true;
 }
 
 void ScriptRunner::Days(int days) {

@@ -12,6 +12,8 @@
 
 namespace lp {
 
+class CloudService;
+
 class Engine;
 class DumpSources;
 class PreferenceStore;
@@ -38,6 +40,7 @@ struct ScriptTargets {
     SimulatedAdNetwork* ads = nullptr;
     LocalServiceSdks* serviceSdks = nullptr;  // push tokens, the social SDK's overlay
     std::ostream& out;                        // where `dump` writes, one JSON object a line
+    const CloudService* cloud = nullptr;  // `cloud-wait` waits for it; null: nothing to wait for
 };
 
 struct ScriptResult {
@@ -75,6 +78,7 @@ private:
     bool Press(const script::Press& command);
     bool Pointer(PointerEvent::Type type, Vec2 position);
     void Days(int days);
+    bool CloudWait(double seconds);
     void Screenshot(const std::string& file);
 
     ScriptTargets targets;

@@ -30,6 +30,32 @@ std::optional<std::string> SystemEnvironment(const char* name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// The settings file as one JSON object, or null when there is none. Throws ContentError naming
+// the file, never quoting it (it holds secrets).
+Json ReadSettingsObject(const std::filesystem::path& dataDir) {
+    const std::filesystem::path file = dataDir / "settings.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return Json();
+    }
+    // Only a regular file is read: a FIFO or a device would block start-up or never end.
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw ContentError(file.string() + ": not a regular file");
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) {
+        throw ContentError(file.string() + ": cannot read the file");
+    }
+    // Parsed without exceptions: the parser's messages quote the text, which holds secrets.
+    Json json = Json::parse(text.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        throw ContentError(file.string() + ": expected one JSON object of settings");
+    }
+    return json;
+}
+
 }  // namespace
 
 ServiceCredentials LoadServiceCredentials(
@@ -37,23 +63,8 @@ ServiceCredentials LoadServiceCredentials(
     const std::function<std::optional<std::string>(const char*)>& getEnv) {
     ServiceCredentials credentials;
     const std::filesystem::path file = dataDir / "settings.json";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        // Only a regular file is read: a FIFO or a device would block start-up or never end.
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            throw ContentError(file.string() + ": not a regular file");
-        }
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || in.bad()) {
-            throw ContentError(file.string() + ": cannot read the file");
-        }
-        // Parsed without exceptions: the parser's messages quote the text, which holds secrets.
-        const Json json = Json::parse(text.str(), nullptr, false);
-        if (json.is_discarded() || !json.is_object()) {
-            throw ContentError(file.string() + ": expected one JSON object of settings");
-        }
+    const Json json = ReadSettingsObject(dataDir);
+    if (json.is_object()) {
         for (const CredentialField& field : Fields) {
             const auto member = json.find(field.Name);
             if (member == json.end() || member->is_null()) {
@@ -72,6 +83,18 @@ ServiceCredentials LoadServiceCredentials(
         }
     }
     return credentials;
+}
+
+std::string LoadCloudUrl(const std::filesystem::path& dataDir) {
+    const Json json = ReadSettingsObject(dataDir);
+    if (!json.is_object() || !json.contains("CloudUrl") || json["CloudUrl"].is_null()) {
+        return "";
+    }
+    if (!json["CloudUrl"].is_string()) {
+        throw ContentError((dataDir / "settings.json").string() +
+                           ": \"CloudUrl\" must be a string");
+    }
+    return json["CloudUrl"].get<std::string>();
 }
 
 void ApplyCredentials(LanguagesInfo& languages, const ServiceCredentials& credentials) {

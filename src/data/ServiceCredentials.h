@@ -28,6 +28,10 @@ ServiceCredentials LoadServiceCredentials(
     const std::filesystem::path& dataDir,
     const std::function<std::optional<std::string>(const char*)>& getEnv = {});
 
+// The "CloudUrl" member of <dataDir>/settings.json: the database server of the cloud record,
+// "" when not set. A malformed file or member throws ContentError naming them.
+std::string LoadCloudUrl(const std::filesystem::path& dataDir);
+
 // Copies the credentials into every language's text record.
 void ApplyCredentials(LanguagesInfo& languages, const ServiceCredentials& credentials);
 

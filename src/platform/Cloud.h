@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/Json.h"
 
 namespace lp {
+
+// Milliseconds since 1970-01-01 UTC.
+using WallClockMs = std::function<int64_t()>;
 
 struct CloudUser {
     std::string UserId;
@@ -64,6 +68,9 @@ public:
     // path.
     virtual std::string NewChildKey(std::string_view path) = 0;
     virtual void ReadOnce(std::string_view path, CloudReadCallback done) = 0;
+
+    // Writes still to be sent and reads still to be answered (0 for a store that never waits).
+    virtual std::size_t PendingWork() const { return 0; }
 };
 
 // Checks a database path; on failure says why.

@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "platform/Cloud.h"
+#include "platform/CloudTree.h"
 #include "platform/MainThreadQueue.h"
 
 namespace lp {
-
-// Milliseconds since 1970-01-01 UTC.
-using WallClockMs = std::function<int64_t()>;
 
 // The cloud suite of this build: one JSON file, <data>/cloud.json, holding the anonymous user
 // and the database. Changes apply in memory at once; a writer thread then rewrites the file
@@ -68,8 +66,7 @@ private:
     std::string anonymousUserId;
     std::optional<CloudUser> currentUser;
     CloudAuthStateCallback authListener;
-    int64_t lastKeyTime = -1;
-    uint8_t lastKeyRandom[12] = {};
+    ChildKeyMaker keys;
 
     std::condition_variable wake;
     std::vector<CloudWriteCallback> awaitingWrite;
