@@ -161,10 +161,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             options.deviceName = value;
         } else if (name == "--cloud") {
             if (!IsCloudServerUrl(value)) {
-                return fail(
-                    "--cloud needs an http or https address without a user or password, "
-                    "not '" +
-                    value + "'");
+                // The value is not repeated: it may hold a password.
+                return fail("--cloud needs an http or https address without a user or password");
             }
             options.cloudUrl = value;
         } else {

@@ -14,9 +14,9 @@ CommandLineResult Parse(std::vector<std::string> arguments) {
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-    const CommandLineResult result =
-        Parse({"--headless", "--data-dir", "/tmp/d", "--content=/c", "--seed", "42",
-               "--build-language", "IOS", "--device-language=Turkish", "--script", "-"});
+    const CommandLineResult result = Parse(
+        {"--headless", "--data-dir", "/tmp/d", "--content=/c", "--seed", "42", "--build-language",
+         "IOS", "--device-language=Turkish", "--script", "-", "--cloud", "http://127.0.0.1:5984/"});
     ASSERT_TRUE(result.Ok()) << result.error;
     const CommandLineOptions& options = result.options;
     EXPECT_TRUE(options.headless);
@@ -26,6 +26,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.buildLanguage, CountryType::IOS);
     EXPECT_EQ(options.deviceLanguage, "Turkish");
     EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.cloudUrl, "http://127.0.0.1:5984/");
     EXPECT_FALSE(options.credits);
     EXPECT_TRUE(Parse({"--credits"}).options.credits);
 }
@@ -67,6 +68,10 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
         {{"--headless=1"}, "takes no value"},
         {{"--headless", "--headless"}, "given twice"},
         {{"--data-dir="}, "non-empty"},
+        {{"--cloud", "ftp://db.example"}, "--cloud needs an http or https address"},
+        {{"--cloud", "https://player:secret@db.example"}, "--cloud needs"},
+        {{"--cloud", "http://"}, "--cloud needs"},
+        {{"--cloud", "http://db.example/a b"}, "--cloud needs"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.arguments);
@@ -78,8 +83,9 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText();
-    for (const char* option : {"--headless", "--data-dir", "--content", "--seed",
-                               "--build-language", "--device-language", "--script", "--credits"}) {
+    for (const char* option :
+         {"--headless", "--data-dir", "--content", "--seed", "--build-language",
+          "--device-language", "--script", "--credits", "--cloud"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -2,7 +2,9 @@
 # The service credentials never leave the settings: two runs (credentials from settings.json,
 # then from the LETTERPATH_* environment) play through the start, a level word, a rewarded video
 # and a level end, and no file in the data folder but the settings (and the files listed in
-# AllowedFiles), no dump and no line on standard output or error holds any of them.
+# AllowedFiles), no dump and no line on standard output or error holds any of them. A third run
+# keeps the cloud record on the local database server (named by settings.json, when node is
+# installed): its account secret joins the secrets, and only the account's own file holds it.
 # Secrets and the files allowed to hold them are listed at the top; other services' secrets
 # join these lists.
 # Usage: credentials_never_written.sh [BUILD_DIR] [SOURCE_DIR]
@@ -12,10 +14,11 @@ Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
 Work="$(mktemp -d)"
 trap 'rm -rf "$Work"' EXIT
 export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
+export PYTHONPATH="$Source/tests/e2e:$Source/tools/cloudserver${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
-import json, os
+import contextlib, json, os
+from cloudserver import CloudServer, NodeMissing
 from levelend_game import (Game, ScriptFailed, TutorialSeen, fail, play_level_words, seed_prefs,
                            wait_for_board)
 
@@ -29,10 +32,10 @@ Credentials = [
     ("AttributionKey", "LETTERPATH_ATTRIBUTION_KEY", "afkey-3a6e18"),
 ]
 # Files of the data folder that may hold a secret (their own store).
-AllowedFiles = {"settings.json"}
+AllowedFiles = {"settings.json", "cloud-account.json"}
 
 
-def play(data, env):
+def play(data, env, finish=("wait 9",)):
     seed_prefs(data, dict(TutorialSeen, **{"Englishcurrentgamelevelnum": 11, "gamecoinnum": 300}))
     game = Game(game_path, data, content, env=env)
     outputs = []
@@ -50,7 +53,8 @@ def play(data, env):
     game.send("press ReceiveButton")
     game.send("wait 2")
     end = play_level_words(game, wait_for_board(game))
-    game.send("wait 9")
+    for line in finish:
+        game.send(line)
     outputs.append(json.dumps(game.dump()))
     outputs.append(game.finish())
     return outputs
@@ -70,6 +74,25 @@ try:
     data = os.path.join(work, "from-environment")
     os.makedirs(data)
     runs.append((data, play(data, {variable: value for _, variable, value in Credentials})))
+    try:
+        server = CloudServer()
+    except NodeMissing:
+        server = None
+        print("%s: no node; the cloud account's secret is not checked" % Name)
+    with server or contextlib.nullcontext():
+        if server is not None:
+            data = os.path.join(work, "cloud-server")
+            os.makedirs(data)
+            with open(os.path.join(data, "settings.json"), "w") as out:
+                json.dump(dict({m: v for m, _, v in Credentials}, CloudUrl=server.url), out)
+            outputs = play(data, {}, ("wait 9", "cloud-wait 15"))
+            account = json.load(open(os.path.join(data, "cloud-account.json")))
+            Credentials.append(("cloud account", "", account["secret"]))
+            outputs.append(server.server_log())
+            runs.append((data, outputs))
+            status, _ = server.request("GET", "/%s/uc_users" % server.database(account["name"]))
+            if status != 200:
+                fail(Name, "the settings' CloudUrl did not take the record to the server")
 
     for data, outputs in runs:
         for text in outputs:

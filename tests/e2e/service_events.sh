@@ -54,11 +54,14 @@ try:
         check(str(got[0]["fields"]["levelId"]) == "11", "%s: levelId %s" % (service, got[0]["fields"]))
     check(not named(data, "cloud", "level:word:right"), "the cloud got the name with colons")
 
-    # A first run: every event so far has the installation's "afid" and no "uid".
+    # A first run: every event before the sign-in (its "login" event) has the installation's
+    # "afid" and no "uid"; the login and what follows carry the new user id.
     events = analytics_events(data, "analytics")
     afid = open(os.path.join(data, "attribution-id")).read().strip()
-    check(events and all(e["fields"].get("afid") == afid and "uid" not in e["fields"]
-                         for e in events), "identity fields before sign-in: %s" % events[:2])
+    login = next((i for i, e in enumerate(events) if e["name"] == "login"), len(events))
+    check(login > 0 and all(e["fields"].get("afid") == afid and "uid" not in e["fields"]
+                            for e in events[:login]), "identity fields before sign-in: %s" % events[:2])
+    check(all(e["fields"].get("uid") for e in events[login:]), "no uid after the sign-in")
 
     # Magic with none left: the coins are paid first, then the booster is used with remain 0.
     game.send("wait-input 5")
