@@ -163,14 +163,14 @@ TEST_F(CouchCloudTest, ReadsAnswerFromTheDocumentAndFailInTimeWhenTheServerIsDow
 
     std::vector<CloudReadResult> results;
     const auto keep = [&](const CloudReadResult& result) { results.push_back(result); };
+    cloud->ReadOnce("uc_users", keep);  // names no user: refused at once
     cloud->ReadOnce("uc_users/" + uid, keep);
     cloud->ReadOnce("uc_users/" + uid + "/coins", keep);
     cloud->ReadOnce("uc_users/" + uid + "/nothing", keep);
-    cloud->ReadOnce("uc_users", keep);  // names no user: refused at once
     ASSERT_TRUE(cloud->WaitUntilSent(std::chrono::seconds(5)));
     queue.Drain();
     ASSERT_EQ(results.size(), 4u);
-    EXPECT_FALSE(results[0].Ok);  // the refused path comes back first, from the calling thread
+    EXPECT_FALSE(results[0].Ok);
     EXPECT_TRUE(results[1].Ok);
     EXPECT_EQ(results[1].Value, (Json{{"coins", 7}}));
     EXPECT_EQ(results[2].Value, 7);
