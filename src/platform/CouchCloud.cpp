@@ -4,14 +4,17 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 
+#include <map>
+#include <set>
+
 namespace lp {
 
 namespace {
 
 constexpr std::chrono::milliseconds FirstBackoff(100);
 constexpr std::chrono::milliseconds LongestBackoff(2000);
-// One revision carries at most this many writes.
-constexpr std::size_t LongestRun = 2000;
+// One pass over the queue takes at most this many writes.
+constexpr std::size_t LongestBatch = 2000;
 // A document that keeps changing under us is read again this often before waiting.
 constexpr int ConflictRetries = 5;
 
@@ -26,11 +29,20 @@ std::string Hex(const std::string& text) {
     return hex;
 }
 
-// The collection and user of a path: the document it lies in.
-bool SameDocument(const std::string& a, const std::string& b) {
-    const std::vector<std::string> left = SplitCloudPath(a);
-    const std::vector<std::string> right = SplitCloudPath(b);
-    return left[0] == right[0] && left[1] == right[1];
+// The writes grouped by the document they change (its collection and user), each group in the
+// writes' order, the groups in the order of their first write.
+std::vector<std::vector<CloudWrite>> ByDocument(const std::vector<CloudWrite>& writes) {
+    std::vector<std::vector<CloudWrite>> groups;
+    std::map<std::pair<std::string, std::string>, std::size_t> index;
+    for (const CloudWrite& write : writes) {
+        const std::vector<std::string> segments = SplitCloudPath(write.Path);
+        const auto [found, added] = index.try_emplace({segments[0], segments[1]}, groups.size());
+        if (added) {
+            groups.emplace_back();
+        }
+        groups[found->second].push_back(write);
+    }
+    return groups;
 }
 
 }  // namespace
@@ -381,9 +393,9 @@ CouchCloud::Step CouchCloud::SendWrites(const CloudAccount& user, std::vector<Cl
     return Step::Retry;
 }
 
-// Takes the writes made meanwhile into the queue file, then sends what waits: the writes in
-// order, a document's run at a time, then the reads. Waits with a growing pause (up to 2 s)
-// while the server does not answer.
+// Takes the writes made meanwhile into the queue file, then sends what waits: the writes, a
+// batch at a time with one revision per document, then the reads. Waits with a growing pause
+// (up to 2 s) while the server does not answer.
 void CouchCloud::WorkerLoop() {
     std::unique_lock lock(mutex);
     while (true) {
@@ -422,14 +434,9 @@ void CouchCloud::WorkerLoop() {
             continue;
         }
         const CloudAccount user = *account;
-        std::vector<CloudWrite> run;
-        for (const CloudWrite& write : unsent) {
-            if (run.size() == LongestRun ||
-                (!run.empty() && !SameDocument(run[0].Path, write.Path))) {
-                break;
-            }
-            run.push_back(write);
-        }
+        std::vector<CloudWrite> run(
+            unsent.begin(),
+            unsent.begin() + static_cast<std::ptrdiff_t>(std::min(unsent.size(), LongestBatch)));
         std::vector<PendingRead> readsNow;
         if (run.empty()) {
             readsNow = std::move(reads);
@@ -440,10 +447,26 @@ void CouchCloud::WorkerLoop() {
 
         Step step = EnsureSession(user) ? Step::Done : Step::Retry;
         std::string error = step == Step::Retry ? "no session with the server" : "";
+        std::set<uint64_t> refused;
         if (step == Step::Done && !run.empty()) {
-            step = SendWrites(user, run, error);
-            if (step == Step::Failed) {
-                LogWarning("cloud write to \"" + run.front().Path + "\" refused: " + error);
+            // Each document's writes in their order, one revision for each document: writes to
+            // different documents never touch the same value, so their order among each other
+            // does not change the result.
+            for (std::vector<CloudWrite>& writes : ByDocument(run)) {
+                std::string why;
+                const Step sent = SendWrites(user, writes, why);
+                if (sent == Step::Retry) {
+                    step = Step::Retry;
+                    error = why;
+                    break;  // the whole batch goes again; setting the same values twice is safe
+                }
+                if (sent == Step::Failed) {
+                    LogWarning("cloud write to \"" + writes.front().Path + "\" refused: " + why);
+                    for (const CloudWrite& write : writes) {
+                        refused.insert(write.Seq);
+                    }
+                    error = why;
+                }
             }
         }
         std::vector<PendingRead> retryReads;
@@ -497,7 +520,8 @@ void CouchCloud::WorkerLoop() {
                 unsent.pop_front();
                 auto callback = writeCallbacks.find(seq);
                 if (callback != writeCallbacks.end()) {
-                    Post([done = std::move(callback->second), ok = step == Step::Done, error] {
+                    const bool ok = !refused.contains(seq);
+                    Post([done = std::move(callback->second), ok, error = ok ? "" : error] {
                         done(ok, error);
                     });
                     writeCallbacks.erase(callback);
