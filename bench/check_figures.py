@@ -18,8 +18,10 @@ import sys
 
 SCREENS = "bench_ScreenFrameBench"
 GUIDE = "bench_GuideFrameBench"
+THEMES = "bench_ThemeFrameBench"
 
-# (program, benchmark name, counter, goal in microseconds, enforced)
+# (program, benchmark name, counter, goal in microseconds, enforced); the counter real_time is
+# the mean time of an iteration (one frame in ThemeFrameBench).
 FIGURES = [
     (SCREENS, "BM_StartScreenDrawn/iterations:1", "p50_us", 2000, True),
     (SCREENS, "BM_LevelTraceDrawn/3/iterations:1", "p50_us", 2000, True),
@@ -28,6 +30,9 @@ FIGURES = [
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p50_us", 2000, True),
     (SCREENS, "BM_ThemesPanelDrawn/iterations:1", "p50_us", 2000, True),
     (GUIDE, "BM_GuideStepDrawn/1/iterations:1", "p50_us", 2000, True),
+    # The level screen with the clouds, the effect with the largest particles.
+    (THEMES, "BM_ThemedLevelFrameDrawn/205", "real_time", 2000, True),
+    (THEMES, "BM_ThemedLevelFrameUndrawn/205", "real_time", 200, True),
     (SCREENS, "BM_LevelTraceUndrawn/376/iterations:1", "p50_us", 200, True),
     (SCREENS, "BM_StartScreenUndrawn/iterations:1", "p50_us", 200, True),
     (SCREENS, "BM_LevelRecordText/iterations:1", "p50_us", 100, True),
@@ -46,7 +51,7 @@ def run_once(build):
     for program in sorted({program for program, _, _, _, _ in FIGURES}):
         names = sorted({name.split("/iterations")[0]
                         for owner, name, _, _, _ in FIGURES if owner == program})
-        pattern = "^(" + "|".join(names) + ")/"
+        pattern = "^(" + "|".join(names) + ")(/|$)"
         result = subprocess.run(
             [os.path.join(build, "bench", program), "--benchmark_filter=" + pattern,
              "--benchmark_format=json"],
