@@ -106,6 +106,8 @@ class FormsOfOtherPlacesAndTimes(unittest.TestCase):
             ("French", "menaçâtes", {"menaçâtes": {"menacer"}}, (), True),
             ("French", "mangeasse", {"mangeasse": {"manger"}}, (), True),
             ("French", "menaçait", {"menaçait": {"menacer"}}, (), False),
+            ("Russia", "бельёу", {"бельёу": {"бельё"}, "бельё": {"бельё"}}, (), True),
+            ("Russia", "белью", {"белью": {"бельё"}, "бельё": {"бельё"}}, (), False),
         ]
         for folder, word, forms, bases, expected in cases:
             with self.subTest(folder=folder, word=word):

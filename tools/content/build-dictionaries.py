@@ -52,6 +52,9 @@ MaxWords = 100_000
 # common words; the index stays near 2 MB per 100,000 words (bench/ExtraWordIndexBench.cpp),
 # so these languages get more.
 InflectedMaxWords = 200_000
+# Russian fills that cap with the forms of rarely used stems, longer words than before the list
+# was chosen by use: 160,000 keeps the language's start-up load where it was.
+RussianMaxWords = 160_000
 # The Indonesian dictionary holds many regional and technical stems; its thesaurus marks the
 # everyday ones, and the list keeps those first.
 IndonesianMaxWords = 35_000
@@ -141,7 +144,7 @@ Languages = [
       ("stems", f"{Hunspell}/pl_PL.dic", "hunspell-pl")]),
     ("Sweden", Latin + "åäöé", "sv", MaxWords, "training_swedish_SE.txt",
      [("flat", "/usr/share/dict/swedish", "wswedish")]),
-    ("Russia", "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "ru", InflectedMaxWords,
+    ("Russia", "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "ru", RussianMaxWords,
      "training_russian_RU.txt",
      [("forms", f"{Hunspell}/ru_RU.dic", "hunspell-ru"),
       ("stems", f"{Hunspell}/ru_RU.dic", "hunspell-ru")]),
@@ -681,8 +684,9 @@ def IsLiteraryForm(word, folder, entries, words):
     Spanish verbs with pronouns attached ("dámelo", "señalame"), the future subjunctive
     ("hablare") and the voseo ("cantás"), Portuguese verb forms cut before their pronoun
     ("dobramo"), French passé simple and imperfect subjunctive of -er verbs beyond the third
-    person ("parlâtes", "parlasse"), Russian instrumentals in -ою/-ею beside their -ой/-ей. A
-    base form of the dictionary is never one of them ("bebé", "mamá")."""
+    person ("parlâtes", "parlasse"), Russian instrumentals in -ою/-ею beside their -ой/-ей and
+    the misformed cases of -ьё nouns. A base form of the dictionary is never one of them
+    ("bebé", "mamá")."""
     stems = entries.lemmas[word] - {word}
     if folder == "Portugal":
         return word not in entries.base and IsPortugueseCliticStem(word, words)
@@ -705,6 +709,10 @@ def IsLiteraryForm(word, folder, entries, words):
             s.endswith("er") and word == root + ending
             for s in stems for root in FrenchRoots(s) for ending in FrenchLiteraryEndings)
     if folder == "Russia":
+        # The dictionary's affixes also give -ьё nouns a wrong dative and locative ("бельёу",
+        # "бельёе" beside the right "белью", "белье").
+        if word.endswith(("ьёу", "ьёе")) and word[:-1] in words:
+            return True
         return word.endswith(("ою", "ею")) and (word[:-1] + "й") in words
     if folder == "Poland":
         # The emphatic imperative: "wybierajże", "tłoczcież", "zróbmyż".
