@@ -14,12 +14,12 @@
 #include "platform/Layout.h"
 #include "platform/ScrollView.h"
 #include "platform/SpriteRegistry.h"
+#include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
 #include "screens/SceneBase.h"
 #include "screens/SceneServices.h"
-#include "screens/ScreenMotion.h"
 #include "screens/SkinManager.h"
 #include "screens/ThemeArt.h"
 #include "screens/ThemeLook.h"
@@ -270,23 +270,22 @@ void SkinPanel::ShowThemeTipsObject(Node& goods, std::string tipstext,
         group->SetAlpha(1.0f);
     }
     tips.scale = Vec2{0.0f, 0.0f};
-    const NodeRef ref(tips);
-    PlayScaleSteps(tips, {{1.1f, 0.3f}, {1.0f, 0.2f}, {1.0f, 0.2f}},
-                   [ref, overEvent = std::move(overEvent)]() mutable {
-                       if (!ref) {
-                           return;
-                       }
-                       if (auto* group = ref->GetComponent<AlphaGroup>()) {
-                           FadeTo(*group, 0.0f, 0.5f);
-                       }
-                       Tweens(*ref)
-                           .LocalMoveTo(*ref, ref->localPosition + Vec2{0.0f, 40.0f}, 0.4f)
-                           .OnComplete([ref, overEvent = std::move(overEvent)] {
-                               if (ref && overEvent) {
-                                   overEvent();
-                               }
-                           });
-                   });
+    // The tip pops in, holds, then fades while it rises; overEvent when it is up.
+    TweenSequence tip;
+    tip.Append(tips, step::ScaleTo(1.1f, 0.3f))
+        .Append(tips, step::ScaleTo(1.0f, 0.2f))
+        .Append(tips, step::ScaleTo(1.0f, 0.2f))
+        .AppendCallback([ref = NodeRef(tips)] {
+            if (auto* group = ref ? ref->GetComponent<AlphaGroup>() : nullptr) {
+                FadeTo(*group, 0.0f, 0.5f);
+            }
+        })
+        .Append(tips,
+                [](TweenManager& t, Node& n) -> Tween& {
+                    return t.LocalMoveTo(n, n.localPosition + Vec2{0.0f, 40.0f}, 0.4f);
+                })
+        .AppendCallback(std::move(overEvent));
+    std::move(tip).Play(Tweens(tips), tips);
 }
 
 void SkinPanel::OnCloseButtonClick() {
