@@ -21,6 +21,18 @@ uint8_t ToByte(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+void PaintPixels(int width, int height, const Image::Shader& shader, uint8_t* p) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, p += 4) {
+            const Color c = shader(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            p[0] = ToByte(c.r);
+            p[1] = ToByte(c.g);
+            p[2] = ToByte(c.b);
+            p[3] = ToByte(c.a);
+        }
+    }
+}
+
 }  // namespace
 
 Image::Image(int w, int h)
@@ -34,7 +46,21 @@ Image::Image(int w, int h, std::vector<uint8_t> rgba)
     pixels.resize(static_cast<size_t>(width) * height * 4, 0);
 }
 
+Image::Image(int w, int h, Shader shader)
+    : width(std::max(w, 1)), height(std::max(h, 1)), id(NextImageId()), pending(std::move(shader)) {
+    // Its pixels are what the shader paints, whenever that happens.
+    version = 1;
+}
+
+void Image::Paint() const {
+    const Shader shader = std::move(pending);
+    pending = nullptr;
+    pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    PaintPixels(width, height, shader, pixels.data());
+}
+
 Color Image::GetPixel(int x, int y) const {
+    PaintIfPending();
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
@@ -43,6 +69,7 @@ Color Image::GetPixel(int x, int y) const {
 }
 
 void Image::SetPixel(int x, int y, Color color) {
+    PaintIfPending();
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return;
     }
@@ -57,18 +84,13 @@ void Image::SetPixel(int x, int y, Color color) {
 std::unique_ptr<Image> MakeImage(int width, int height,
                                  const std::function<Color(float x, float y)>& shader) {
     auto image = std::make_unique<Image>(width, height);
-    uint8_t* p = image->MutableData();
-    for (int y = 0; y < image->Height(); ++y) {
-        for (int x = 0; x < image->Width(); ++x, p += 4) {
-            const Color c = shader(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            p[0] = ToByte(c.r);
-            p[1] = ToByte(c.g);
-            p[2] = ToByte(c.b);
-            p[3] = ToByte(c.a);
-        }
-    }
+    PaintPixels(image->Width(), image->Height(), shader, image->MutableData());
     image->MarkChanged();
     return image;
+}
+
+std::unique_ptr<Image> MakeImageOnUse(int width, int height, Image::Shader shader) {
+    return std::make_unique<Image>(width, height, std::move(shader));
 }
 
 std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius, Color color,

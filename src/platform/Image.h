@@ -26,27 +26,48 @@ public:
     int Height() const { return height; }
     uint64_t Id() const { return id; }
     uint32_t Version() const { return version; }
-    const uint8_t* Data() const { return pixels.data(); }
+    const uint8_t* Data() const {
+        PaintIfPending();
+        return pixels.data();
+    }
 
     // Writable pixels; call MarkChanged after writing to them.
-    uint8_t* MutableData() { return pixels.data(); }
+    uint8_t* MutableData() {
+        PaintIfPending();
+        return pixels.data();
+    }
     void MarkChanged() { ++version; }
 
     Color GetPixel(int x, int y) const;        // transparent outside the image
     void SetPixel(int x, int y, Color color);  // ignored outside; marks changed
 
+    // Pixels painted by shader on their first use (any pixel access); until then the image
+    // holds no pixels. Not for images read by several threads before their first use.
+    using Shader = std::function<Color(float x, float y)>;
+    Image(int width, int height, Shader shader);
+
 private:
+    void PaintIfPending() const {
+        if (pending) {
+            Paint();
+        }
+    }
+    void Paint() const;
+
     int width;
     int height;
     uint64_t id;
     uint32_t version = 0;
-    std::vector<uint8_t> pixels;
+    mutable std::vector<uint8_t> pixels;
+    mutable Shader pending;
 };
 
 // Images drawn in code. The shader gets each pixel's centre (x right, y down, in pixels) and
 // returns its colour.
 std::unique_ptr<Image> MakeImage(int width, int height,
                                  const std::function<Color(float x, float y)>& shader);
+// The same, painted only when its pixels are first used (for pictures a run may never show).
+std::unique_ptr<Image> MakeImageOnUse(int width, int height, Image::Shader shader);
 // A rounded rectangle filling the image, with an anti-aliased edge feather pixels wide.
 std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius, Color color,
                                             float feather = 1.0f);
