@@ -228,13 +228,15 @@ void LoadLanguageData(Country& country) {
         country.LevelWordData =
             std::make_shared<const WordData>(ReadLevelList(country.Folder / "levels.json"));
     }
-    if (!country.ExtraWordData) {
-        country.ExtraWordData = std::make_shared<const ExtraWordsInfo>(
-            ReadBonusWords(country.Folder / "bonus-words.txt"));
-    }
     if (!country.ExtraWordLookup || country.ExtraWordLookup->Locale() != country.Locale) {
-        country.ExtraWordLookup = std::make_shared<const ExtraWordIndex>(
-            country.ExtraWordData->ExtraWords, country.Locale);
+        // The words live on in the index only: the list as read (several MB for some
+        // languages) is dropped once indexed.
+        const ExtraWordsInfo words = ReadBonusWords(country.Folder / "bonus-words.txt");
+        country.ExtraWordLookup =
+            std::make_shared<const ExtraWordIndex>(words.ExtraWords, country.Locale);
+    }
+    if (!country.ExtraWordData) {
+        country.ExtraWordData = std::make_shared<const ExtraWordsInfo>();
     }
 }
 

@@ -109,6 +109,7 @@ struct Country {
     std::filesystem::path LOGOImage;  // the logo's file; the screens load the image
     AllTextData TextData;
     std::shared_ptr<const WordData> LevelWordData;
+    // Empty once loaded: the dictionary's words are kept in ExtraWordLookup only.
     std::shared_ptr<const ExtraWordsInfo> ExtraWordData;
     // Upper-cased dictionary for bonus-word lookups, built with `Locale` at load.
     std::shared_ptr<const ExtraWordIndex> ExtraWordLookup;

@@ -32,10 +32,19 @@ TEST_F(ContentLoading, ListAndTextsFirstLevelsAndDictionaryOnUse) {
     LoadLanguageData(turkish);
     ASSERT_TRUE(turkish.IsDataLoaded());
     EXPECT_EQ(*turkish.LevelWordData, FixtureLevels());
-    EXPECT_EQ(turkish.ExtraWordData->ExtraWords,
-              (std::vector<std::string>{"Cat", "act", "mouse", "straße", "kedi"}));
+    // The dictionary is kept in its index only.
+    EXPECT_TRUE(turkish.ExtraWordData->ExtraWords.empty());
     EXPECT_EQ(turkish.ExtraWordLookup->Locale(), "tr");
-    EXPECT_TRUE(turkish.ExtraWordLookup->Contains(u"KED\u0130"));
+    EXPECT_EQ(turkish.ExtraWordLookup->Size(), 5u);
+    for (const std::u16string_view word : {u"CAT", u"ACT", u"MOUSE", u"STRASSE", u"KED\u0130"}) {
+        EXPECT_TRUE(turkish.ExtraWordLookup->Contains(word));
+    }
+
+    // A language whose case rules change builds its index again from the file.
+    turkish.Locale = "en";
+    LoadLanguageData(turkish);
+    EXPECT_EQ(turkish.ExtraWordLookup->Locale(), "en");
+    EXPECT_TRUE(turkish.ExtraWordLookup->Contains(u"KEDI"));
 }
 
 // Each broken file gives a ContentError naming the file and the entry.
