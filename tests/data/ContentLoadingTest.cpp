@@ -186,6 +186,21 @@ TEST_F(Credentials, AMalformedSettingsFileNeverQuotesItsContent) {
     }
 }
 
+TEST_F(Credentials, TheCloudServerComesFromTheSettingsOrIsEmpty) {
+    EXPECT_EQ(LoadCloudUrl(dataDir), "");
+    WriteText(dataDir / "settings.json", R"({"AdAppKey":"ad-secret"})");
+    EXPECT_EQ(LoadCloudUrl(dataDir), "");
+    WriteText(dataDir / "settings.json", R"({"CloudUrl":"https://db.example"})");
+    EXPECT_EQ(LoadCloudUrl(dataDir), "https://db.example");
+    WriteText(dataDir / "settings.json", R"({"CloudUrl":5})");
+    try {
+        LoadCloudUrl(dataDir);
+        ADD_FAILURE() << "no error for a number";
+    } catch (const ContentError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("settings.json: \"CloudUrl\" must be a string"));
+    }
+}
+
 TEST_F(Credentials, ASettingsPathThatIsNoRegularFileIsRefusedWithoutReadingIt) {
     std::filesystem::create_directories(dataDir);
     ASSERT_EQ(mkfifo((dataDir / "settings.json").c_str(), 0600), 0);  // reading would block
