@@ -9,6 +9,8 @@ and loses nothing that was saved before.
   full disk    a fresh folder on a full disk: exit 1 naming the store and the full disk; a
                folder with a saved game on a full disk: the game starts, plays a word in memory
                with its "cannot save" tip, and after a kill the saved word is still there
+  failing sync a folder whose syncs all fail (EIO): the same, except that the word whose sync
+               failed may have reached the file after all
 
 Running as root, the read-only case runs the game as nobody (root writes through file modes).
 Usage: data_dir_faults.py --game build/letterpath --shim build/tests/libletterpath_faultshim.so
@@ -135,27 +137,41 @@ def read_only(args, work):
     check(word in words, "read-only: the saved word %s is gone" % word)
 
 
-def full_disk(args, work):
-    full = {"LD_PRELOAD": args.shim, "LP_FAULT_AT": "1", "LP_FAULT_MODE": "full"}
-    fresh = os.path.join(work, "full-fresh")
-    code, err = start_one(args, fresh, env={**full, "LP_FAULT_FILE": fresh})
-    check(code == 1 and "prefs.sqlite3" in err and "full" in err,
-          "full disk, fresh folder: exit %d: %s" % (code, err.strip()))
-
-    data = os.path.join(work, "full")
+def play_on_failing_disk(args, data, name, fault):
+    """A saved word, then a run where `fault` stops every save: the next word is kept in play
+    with the cannot-save tip, and after a kill the saved one is still there. Returns the words
+    found after the kill and the word traced on the failing disk."""
     game, (word, _) = play_first_word(args, data)
     game.finish()
     with open(os.path.join(args.content, "languages", "English", "texts.json")) as f:
         no_save = json.load(f)["Game_NoSave"]
-    game, dump = open_level(args, data, env={**full, "LP_FAULT_FILE": data})
+    game, dump = open_level(args, data, env={"LD_PRELOAD": args.shim, "LP_FAULT_FILE": data,
+                                             **fault})
     second, dump = trace_next(game, dump)
-    check(second in dump["level"]["FinalWords"], "full disk: the word is not kept in play")
-    check(dump["tip"] == no_save, "full disk: tip %r, not the cannot-save tip" % dump["tip"])
+    check(second in dump["level"]["FinalWords"], name + ": the word is not kept in play")
+    check(dump["tip"] == no_save, "%s: tip %r, not the cannot-save tip" % (name, dump["tip"]))
     game.proc.kill()
     game.proc.wait(timeout=60)
     words, _ = saved_words(args, data)
-    check(word in words, "full disk: the word saved before, %s, is gone" % word)
+    check(word in words, "%s: the word saved before, %s, is gone" % (name, word))
+    check(not [f for f in os.listdir(data) if "corrupt" in f], name + ": a store was set aside")
+    return words, second
+
+
+def full_disk(args, work):
+    fresh = os.path.join(work, "full-fresh")
+    code, err = start_one(args, fresh, env={"LD_PRELOAD": args.shim, "LP_FAULT_FILE": fresh,
+                                            "LP_FAULT_AT": "1", "LP_FAULT_MODE": "full"})
+    check(code == 1 and "prefs.sqlite3" in err and "full" in err,
+          "full disk, fresh folder: exit %d: %s" % (code, err.strip()))
+    words, second = play_on_failing_disk(args, os.path.join(work, "full"), "full disk",
+                                         {"LP_FAULT_AT": "1", "LP_FAULT_MODE": "full"})
     check(second not in words, "full disk: a word the disk had no room for was saved")
+
+
+def failing_sync(args, work):
+    play_on_failing_disk(args, os.path.join(work, "sync"), "failing sync",
+                         {"LP_FAULT_SYNC_AT": "1"})
 
 
 def main():
@@ -168,7 +184,7 @@ def main():
     args.content = os.path.abspath(args.content)
     work = tempfile.mkdtemp(prefix="lpdatadir-")
     try:
-        for case in (two_games, read_only, full_disk):
+        for case in (two_games, read_only, full_disk, failing_sync):
             try:
                 case(args, work)
             except levelend_game.ScriptFailed as error:

@@ -8,7 +8,9 @@
  *   efbig  like full, but each failing write first raises SIGXFSZ and fails with EFBIG, as the
  *          kernel does past the file-size limit
  * Without LP_FAULT_AT it only counts. LP_FAULT_LOG names a file that gets one line per counted
- * write ("<number> <bytes> <path>"), so a driver can tell which writes a step of play made. */
+ * write ("<number> <bytes> <path>"), so a driver can tell which writes a step of play made.
+ * Apart from writes, LP_FAULT_SYNC_AT=N makes every sync (fsync, fdatasync) of a watched file
+ * from the Nth on fail with EIO, as a failing device does. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,8 +25,10 @@
 
 typedef ssize_t (*WriteFn)(int, const void*, size_t);
 typedef ssize_t (*PwriteFn)(int, const void*, size_t, off_t);
+typedef int (*SyncFn)(int);
 
 static long writes = 0;
+static long syncs = 0;
 
 static const char* Setting(const char* name, const char* fallback) {
     const char* value = getenv(name);
@@ -127,4 +131,23 @@ ssize_t pwrite(int fd, const void* data, size_t bytes, off_t offset) {
 
 ssize_t pwrite64(int fd, const void* data, size_t bytes, off_t offset) {
     return Pwrite("pwrite64", fd, data, bytes, offset);
+}
+
+static int Sync(const char* name, int fd) {
+    SyncFn real = (SyncFn)dlsym(RTLD_NEXT, name);
+    char path[4096];
+    const char* at = getenv("LP_FAULT_SYNC_AT");
+    if (at && *at && Watched(fd, path, sizeof path) && ++syncs >= atol(at)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
+
+int fsync(int fd) {
+    return Sync("fsync", fd);
+}
+
+int fdatasync(int fd) {
+    return Sync("fdatasync", fd);
 }
