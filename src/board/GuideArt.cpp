@@ -35,8 +35,8 @@ std::unique_ptr<Image> MakeHandImage() {
     const Color outline{0.18f, 0.20f, 0.31f, 1.0f};
     const Color fill{1.0f, 1.0f, 1.0f, 1.0f};
     const Color shadow{0.0f, 0.0f, 0.0f, 0.25f};
-    return MakeImage(
-        static_cast<int>(96 * Detail), static_cast<int>(120 * Detail), [&](float x, float y) {
+    return MakeImageOnUse(
+        static_cast<int>(96 * Detail), static_cast<int>(120 * Detail), [=](float x, float y) {
             const Point p{x / Detail, y / Detail};
             const float d = HandShape(p) * Detail;
             const float s = HandShape(Point{p.x - 3.0f, p.y - 4.0f}) * Detail;
@@ -50,7 +50,7 @@ std::unique_ptr<Image> MakeHandImage() {
 
 // A rounded arrow head pointing down with a short stem.
 std::unique_ptr<Image> MakeArrowImage() {
-    return MakeImage(
+    return MakeImageOnUse(
         static_cast<int>(56 * Detail), static_cast<int>(56 * Detail), [](float x, float y) {
             const Point p{x / Detail, y / Detail};
             const float stem = Capsule(p, Point{28.0f, 6.0f}, Point{28.0f, 40.0f}, 6.0f);
@@ -61,6 +61,8 @@ std::unique_ptr<Image> MakeArrowImage() {
         });
 }
 
+// The guide's pictures are painted when the guide first shows them (the level screen), not
+// at start.
 void AddSprite(SpriteRegistry& sprites, ImageLibrary& images, const std::string& name,
                std::unique_ptr<Image> image, Vec2 size) {
     Sprite sprite;

@@ -69,7 +69,7 @@ std::unique_ptr<Image> MakeRefreshIcon(int size) {
     const float w = s * 0.17f;
     const float tri[6] = {hx + nx * w, hy + ny * w,        hx - nx * w,
                           hy - ny * w, hx - tx * w * 1.3f, hy - ty * w * 1.3f};
-    return MakeImage(size, size, [=](float x, float y) {
+    return MakeImageOnUse(size, size, [=](float x, float y) {
         const float dx = x - c;
         const float dy = c - y;
         float angle = std::atan2(dy, dx);
@@ -89,7 +89,7 @@ std::unique_ptr<Image> MakeRefreshIcon(int size) {
 
 std::unique_ptr<Image> MakeBrushIcon(int size) {
     const float s = static_cast<float>(size);
-    return MakeImage(size, size, [=](float x, float y) {
+    return MakeImageOnUse(size, size, [=](float x, float y) {
         // Handle: a thick stroke from the upper right down to the middle.
         const float handle =
             SegmentDistance(x, y, s * 0.76f, s * 0.22f, s * 0.48f, s * 0.52f) - s * 0.075f;
@@ -103,7 +103,7 @@ std::unique_ptr<Image> MakeBrushIcon(int size) {
 std::unique_ptr<Image> MakeVideoIcon(int size) {
     const float s = static_cast<float>(size);
     const float tri[6] = {s * 0.34f, s * 0.24f, s * 0.34f, s * 0.76f, s * 0.78f, s * 0.50f};
-    return MakeImage(size, size, [=](float x, float y) {
+    return MakeImageOnUse(size, size, [=](float x, float y) {
         return White(0.5f - (TriangleDistance(x, y, tri) - s * 0.04f));
     });
 }
