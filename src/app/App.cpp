@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/AdStandIn.h"
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/DailyRegistration.h"
 #include "app/DataDirectory.h"
@@ -154,12 +155,22 @@ struct App::Parts : FrameDriver {
     }
 
     bool Screenshot(const std::string& file, std::string& error) override {
+        RenderHeadless();
+        return backend->SaveScreenshot(file, error);
+    }
+
+    bool WindowScreenshot(const std::string& file, std::string& error) override {
+        RenderHeadless();
+        return backend->SaveWindowScreenshot(file, error);
+    }
+
+    // Headless frames are drawn only for a screenshot: nothing in a frame depends on it.
+    void RenderHeadless() {
         if (backend->IsHeadless()) {
             Canvas& canvas = backend->BeginFrame();
             engine->Render(canvas);
             backend->EndFrame();
         }
-        return backend->SaveScreenshot(file, error);
     }
 
     const AppSettings& settings;
@@ -220,8 +231,12 @@ int App::Start(std::ostream& err) {
         return ExitFailure;
     }
 
-    p.backend = settings.headless ? CreateHeadlessBackend(&error)
-                                  : CreateWindowBackend("letterpath", &error);
+    if (settings.headless) {
+        p.backend = settings.windowSize ? CreateHeadlessBackend(*settings.windowSize, &error)
+                                        : CreateHeadlessBackend(&error);
+    } else {
+        p.backend = CreateWindowBackend("letterpath", &error);
+    }
     if (p.backend && !settings.headless && !IsOnScreenVideo()) {
         p.backend.reset();
         error = "no display to open a window on";
@@ -415,6 +430,7 @@ AppSettings ResolveSettings(const CommandLineOptions& options, const char* argv0
     settings.deviceLanguage = options.deviceLanguage;
     settings.deviceName = options.deviceName;
     settings.cloudUrl = options.cloudUrl;
+    settings.windowSize = options.windowSize;
     return settings;
 }
 
@@ -428,12 +444,20 @@ int RunLetterpath(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "letterpath: " << parsed.error << "\n" << UsageText();
         return ExitBadInput;
     }
-    if (parsed.options.help) {
-        out << UsageText();
+    if (parsed.options.version) {
+        out << "letterpath " << BuildVersion() << "\n";
         return ExitOk;
     }
 
     const AppSettings settings = ResolveSettings(parsed.options, argc > 0 ? argv[0] : nullptr);
+    if (parsed.options.help) {
+        out << UsageText() << "\ncontent folder: " << settings.contentDir.string()
+            << "\ndata folder:    "
+            << (settings.dataDir.empty() ? std::string("(none: set HOME or XDG_DATA_HOME)")
+                                         : settings.dataDir.string())
+            << "\n";
+        return ExitOk;
+    }
     if (parsed.options.credits) {
         return PrintCredits(settings.contentDir, out, err);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/CountryType.h"
+#include "platform/WindowPlacement.h"
 
 namespace lp {
 
@@ -40,6 +41,9 @@ struct AppSettings {
     std::string deviceName;
     // The cloud record's database server; empty: settings.json's CloudUrl, else the local store.
     std::string cloudUrl;
+    // The window's size at start, or the headless picture's; empty: the remembered window size,
+    // or the 720 x 1280 canvas headless.
+    std::optional<PixelSize> windowSize;
 };
 
 // Everything the program set up, for the screens' set-up functions and run-long managers. Valid

@@ -16,6 +16,23 @@ bool ParseSeed(std::string_view text, uint64_t& seed) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// "WIDTHxHEIGHT" with both sides in [MinWindowSide, MaxWindowSide].
+bool ParseWindowSize(std::string_view text, PixelSize& size) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) {
+        return false;
+    }
+    const auto whole = [](std::string_view part, int& value) {
+        if (part.empty() || part.front() == '-' || part.front() == '+') {
+            return false;
+        }
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return error == std::errc() && end == part.data() + part.size() && value >= MinWindowSide &&
+               value <= MaxWindowSide;
+    };
+    return whole(text.substr(0, x), size.width) && whole(text.substr(x + 1), size.height);
+}
+
 std::string LanguageNames() {
     std::string names;
     for (int32_t i = 0; i < CountryTypeCount; ++i) {
@@ -58,8 +75,8 @@ std::string UsageText() {
     return "usage: letterpath [--headless] [--data-dir DIR] [--content DIR] [--seed N]\n"
            "                  [--build-language NAME] [--device-language NAME] "
            "[--device-name NAME]\n"
-           "                  [--cloud URL] [--script FILE|-]\n"
-           "       letterpath --help | --credits [--content DIR]\n"
+           "                  [--cloud URL] [--script FILE|-] [--window-size WxH]\n"
+           "       letterpath --help | --version | --credits [--content DIR]\n"
            "\n"
            "  --headless              no window, no audio device; frames run on a virtual clock\n"
            "  --data-dir DIR          where the game writes (default: "
@@ -75,7 +92,11 @@ std::string UsageText() {
            "                          https; default: settings.json's CloudUrl, else a local "
            "file)\n"
            "  --script FILE|-         run an automation script (- reads standard input)\n"
+           "  --window-size WxH       the window's size in pixels at start (default: the last\n"
+           "                          one); headless, the size of the picture (default: "
+           "720x1280)\n"
            "  --help                  show this text\n"
+           "  --version               show the version\n"
            "  --credits               show the credits and licences of the word lists\n";
 }
 
@@ -100,11 +121,12 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
             }
         }
 
-        const bool flag =
-            name == "--headless" || name == "--help" || name == "-h" || name == "--credits";
+        const bool flag = name == "--headless" || name == "--help" || name == "-h" ||
+                          name == "--credits" || name == "--version";
         const bool valued = name == "--data-dir" || name == "--content" || name == "--seed" ||
                             name == "--build-language" || name == "--device-language" ||
-                            name == "--device-name" || name == "--script" || name == "--cloud";
+                            name == "--device-name" || name == "--script" || name == "--cloud" ||
+                            name == "--window-size";
         if (!flag && !valued) {
             return fail(argument.starts_with("-")
                             ? "unknown option '" + std::string(argument) + "'"
@@ -121,6 +143,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
                 options.headless = true;
             } else if (name == "--credits") {
                 options.credits = true;
+            } else if (name == "--version") {
+                options.version = true;
             } else {
                 options.help = true;
             }
@@ -165,6 +189,14 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments) {
                 return fail("--cloud needs an http or https address without a user or password");
             }
             options.cloudUrl = value;
+        } else if (name == "--window-size") {
+            PixelSize size;
+            if (!ParseWindowSize(value, size)) {
+                return fail("--window-size needs WIDTHxHEIGHT in pixels, each side from " +
+                            std::to_string(MinWindowSide) + " to " + std::to_string(MaxWindowSide) +
+                            ", not '" + value + "'");
+            }
+            options.windowSize = size;
         } else {
             options.script = value;
         }

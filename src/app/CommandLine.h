@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/CountryType.h"
+#include "platform/WindowPlacement.h"
 
 namespace lp {
 
@@ -23,7 +24,11 @@ struct CommandLineOptions {
     std::string deviceName;      // the device name the game reports; "" = the host name
     std::string cloudUrl;        // database server of the cloud record; "" = settings or local
     std::string script;          // file, "-" for standard input, "" for none
+    // The window's size at start (instead of the remembered one); headless, the frame's size
+    // (instead of the 720 x 1280 canvas). Empty: not given.
+    std::optional<PixelSize> windowSize;
     bool help = false;
+    bool version = false;
     bool credits = false;  // print the credits and licences of the content, then exit
 };
 
@@ -39,6 +44,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments);
 
 // True for an http or https address with a host and no user or password in it.
 bool IsCloudServerUrl(std::string_view url);
+// Smallest and largest side accepted by --window-size.
+inline constexpr int MinWindowSide = 64;
+inline constexpr int MaxWindowSide = 8192;
 
 // The usage text printed for --help and after a command-line error.
 std::string UsageText();

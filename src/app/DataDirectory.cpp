@@ -22,8 +22,20 @@ std::filesystem::path DefaultDataDirectory(const EnvironmentReader& env) {
     return {};
 }
 
+std::filesystem::path InstalledContentDirectory(const std::filesystem::path& executable) {
+    return executable.parent_path().parent_path() / "share" / "letterpath" / "content";
+}
+
 std::filesystem::path DefaultContentDirectory(const std::filesystem::path& executable) {
     std::error_code ec;
+    // An installed program reads the content installed beside it, even on a machine that still
+    // has the source tree it was built from.
+    if (!executable.empty()) {
+        const std::filesystem::path installed = InstalledContentDirectory(executable);
+        if (std::filesystem::is_directory(installed, ec)) {
+            return installed;
+        }
+    }
 #ifdef LETTERPATH_CONTENT_DIR
     const std::filesystem::path built(LETTERPATH_CONTENT_DIR);
     if (std::filesystem::is_directory(built, ec)) {

@@ -14,9 +14,14 @@ std::string ReadEnvironment(const char* name);
 // ignored, as the XDG rules say). Empty when neither variable helps.
 std::filesystem::path DefaultDataDirectory(const EnvironmentReader& env = ReadEnvironment);
 
-// The source tree's content folder when it exists (builds run from the tree), else content/
-// beside the folder that holds the executable (an installed or copied build). `executable` may
-// be empty (then only the first choice is tried).
+// Where an installed program's content is: <prefix>/share/letterpath/content for
+// <prefix>/bin/letterpath.
+std::filesystem::path InstalledContentDirectory(const std::filesystem::path& executable);
+
+// The installed content beside the program when it exists (InstalledContentDirectory), else the
+// source tree's content folder when it exists (builds run from the tree), else content/ beside
+// the folder that holds the executable (a copied build folder). `executable` may be empty (then
+// only the source tree is tried).
 std::filesystem::path DefaultContentDirectory(const std::filesystem::path& executable);
 
 // The running program's file (from /proc/self/exe), else argv0 made absolute.

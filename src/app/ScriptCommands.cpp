@@ -190,12 +190,12 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line) {
         ExpectCount(words, 1, "dump");
         return script::Dump{};
     }
-    if (command == "screenshot") {
+    if (command == "screenshot" || command == "screenshot-window") {
         const std::string_view file = Rest(line, command);
         if (file.empty()) {
-            Fail("expected 'screenshot FILE'");
+            Fail("expected '" + std::string(command) + " FILE'");
         }
-        return script::Screenshot{std::string(file)};
+        return script::Screenshot{std::string(file), command == "screenshot-window"};
     }
     if (command == "quit") {
         ExpectCount(words, 1, "quit");

@@ -65,6 +65,7 @@ struct CloudWait {
 struct Dump {};
 struct Screenshot {
     std::string file;
+    bool wholeWindow = false;  // screenshot-window: the margins around the canvas too
 };
 struct Quit {};
 // The push service hands this device a token.

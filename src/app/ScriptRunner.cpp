@@ -201,7 +201,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command) {
                 targets.out.flush();
                 return true;
             } else if constexpr (std::is_same_v<T, script::Screenshot>) {
-                Screenshot(value.file);
+                Screenshot(value.file, value.wholeWindow);
                 return true;
             } else {
                 static_assert(std::is_same_v<T, script::Quit>);
@@ -332,10 +332,13 @@ void ScriptRunner::Days(int days) {
         std::chrono::hours(24) * static_cast<int64_t>(days)));
 }
 
-void ScriptRunner::Screenshot(const std::string& file) {
+void ScriptRunner::Screenshot(const std::string& file, bool whole) {
     std::string error;
-    if (!targets.frames.Screenshot(file, error)) {
-        throw ScriptIoError("screenshot: " + (error.empty() ? "cannot write " + file : error));
+    const bool written = whole ? targets.frames.WindowScreenshot(file, error)
+                               : targets.frames.Screenshot(file, error);
+    if (!written) {
+        const char* command = whole ? "screenshot-window: " : "screenshot: ";
+        throw ScriptIoError(command + (error.empty() ? "cannot write " + file : error));
     }
 }
 

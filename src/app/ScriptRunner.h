@@ -29,6 +29,10 @@ public:
     virtual bool Frame(const std::vector<PointerEvent>& events) = 0;
     // Writes the current picture as a PNG; false with a reason on failure.
     virtual bool Screenshot(const std::string& file, std::string& error) = 0;
+    // The same for the whole window picture, margins included.
+    virtual bool WindowScreenshot(const std::string& file, std::string& error) {
+        return Screenshot(file, error);
+    }
 };
 
 // What the runner drives. The ad network and the store may be null (their commands then fail).
@@ -79,7 +83,7 @@ private:
     bool Pointer(PointerEvent::Type type, Vec2 position);
     void Days(int days);
     bool CloudWait(double seconds);
-    void Screenshot(const std::string& file);
+    void Screenshot(const std::string& file, bool whole);
 
     ScriptTargets targets;
     Vec2 pointerPosition;

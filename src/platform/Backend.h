@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
 #include "platform/PointerEvent.h"
+#include "platform/WindowPlacement.h"
 
 namespace lp {
 
@@ -27,6 +28,11 @@ public:
     // Writes the last finished frame as a PNG (headless: exactly 720 x 1280 pixels; window: the
     // canvas area at the window's resolution). On failure fills error and returns false.
     virtual bool SaveScreenshot(const std::string& pngPath, std::string& error) = 0;
+    // Writes the whole last frame, the margins around the canvas included, at the output's
+    // pixel size. Backends without margins write what SaveScreenshot writes.
+    virtual bool SaveWindowScreenshot(const std::string& pngPath, std::string& error) {
+        return SaveScreenshot(pngPath, error);
+    }
     virtual bool IsHeadless() const = 0;
     // Sleeps until an event arrives or `seconds` pass, leaving the event to PollEvents.
     // Headless: returns at once.
@@ -45,6 +51,8 @@ public:
 std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error = nullptr);
 
 // An offscreen software renderer; needs no display. Returns null (with a reason) on failure.
+// The picture is 720 x 1280, or `size`, with the canvas placed in it as in a window that size.
 std::unique_ptr<Backend> CreateHeadlessBackend(std::string* error = nullptr);
+std::unique_ptr<Backend> CreateHeadlessBackend(PixelSize size, std::string* error = nullptr);
 
 }  // namespace lp

@@ -48,6 +48,13 @@ public:
     // Clip to a canvas-space rectangle until the matching PopClip; clips nest by intersection.
     virtual void PushClip(Rect canvasRect) = 0;
     virtual void PopClip() = 0;
+
+    // What the output shows, in canvas units: the canvas itself, or more where the output's
+    // shape leaves margins beside or above and below it.
+    virtual Rect VisibleArea() const { return {0.0f, 0.0f, CanvasWidth, CanvasHeight}; }
+    // Lets the draws until the matching PopClip reach into the margins (the whole output; an
+    // enclosing clip still holds). What fills the screen (backgrounds, backdrops) draws so.
+    virtual void PushScreenClip() { PushClip(VisibleArea()); }
 };
 
 }  // namespace lp

@@ -73,6 +73,33 @@ void ImageView::SetNativeSize() {
     GetNode().size = natural;
 }
 
+namespace {
+
+// How much an image must grow about its centre to cover the whole visible area, when it covers
+// the whole canvas unturned; 1 when it need not (it does not cover the canvas, or the output has
+// no margins).
+float ScreenCoverScale(const Affine2& world, Rect local, Rect visible) {
+    constexpr float Slack = 0.5f;  // canvas units
+    if (world.b != 0.0f || world.c != 0.0f || world.a <= 0.0f || world.d <= 0.0f ||
+        local.w <= 0.0f || local.h <= 0.0f) {
+        return 1.0f;
+    }
+    const Vec2 low = world.Apply({local.x, local.y});
+    const Vec2 high = world.Apply({local.x + local.w, local.y + local.h});
+    if (low.x > Slack || low.y > Slack || high.x < CanvasWidth - Slack ||
+        high.y < CanvasHeight - Slack) {
+        return 1.0f;
+    }
+    const Vec2 centre{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+    const float halfW = (high.x - low.x) * 0.5f;
+    const float halfH = (high.y - low.y) * 0.5f;
+    return std::max({1.0f, (centre.x - visible.x) / halfW,
+                     (visible.x + visible.w - centre.x) / halfW, (centre.y - visible.y) / halfH,
+                     (visible.y + visible.h - centre.y) / halfH});
+}
+
+}  // namespace
+
 void ImageView::Draw(Canvas& canvas, const DrawContext& ctx) {
     Color tint = color;
     tint.a *= ctx.alpha;
@@ -81,11 +108,24 @@ void ImageView::Draw(Canvas& canvas, const DrawContext& ctx) {
     if (tint.a <= 0.0f || amount <= 0.0f) {
         return;
     }
-    const Rect rect = GetNode().LocalRect();
+    Rect rect = GetNode().LocalRect();
+    // A full-screen layer (a background, a panel's backdrop) covers the margins of an output
+    // wider or taller than the canvas too, grown evenly so that a picture keeps its shape.
+    const float cover =
+        amount >= 1.0f ? ScreenCoverScale(ctx.world, rect, canvas.VisibleArea()) : 1.0f;
+    if (cover > 1.0f) {
+        const Vec2 centre = rect.Centre();
+        rect = {centre.x - rect.w * cover * 0.5f, centre.y - rect.h * cover * 0.5f, rect.w * cover,
+                rect.h * cover};
+        canvas.PushScreenClip();
+    }
     if (sprite) {
         canvas.DrawSprite(ctx.world, rect, sprite, tint, fillMethod, amount);
     } else {
         FillPlain(canvas, ctx.world, rect, fillMethod, amount, tint);
+    }
+    if (cover > 1.0f) {
+        canvas.PopClip();
     }
 }
 

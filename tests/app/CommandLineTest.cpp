@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
+#include "support/TempFolder.h"
 
 namespace lp {
 namespace {
@@ -14,9 +15,10 @@ CommandLineResult Parse(std::vector<std::string> arguments) {
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-    const CommandLineResult result = Parse(
-        {"--headless", "--data-dir", "/tmp/d", "--content=/c", "--seed", "42", "--build-language",
-         "IOS", "--device-language=Turkish", "--script", "-", "--cloud", "http://127.0.0.1:5984/"});
+    const CommandLineResult result =
+        Parse({"--headless", "--data-dir", "/tmp/d", "--content=/c", "--seed", "42",
+               "--build-language", "IOS", "--device-language=Turkish", "--script", "-", "--cloud",
+               "http://127.0.0.1:5984/", "--window-size", "2160x3840"});
     ASSERT_TRUE(result.Ok()) << result.error;
     const CommandLineOptions& options = result.options;
     EXPECT_TRUE(options.headless);
@@ -27,8 +29,11 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.deviceLanguage, "Turkish");
     EXPECT_EQ(options.script, "-");
     EXPECT_EQ(options.cloudUrl, "http://127.0.0.1:5984/");
+    EXPECT_EQ(options.windowSize, (PixelSize{2160, 3840}));
     EXPECT_FALSE(options.credits);
     EXPECT_TRUE(Parse({"--credits"}).options.credits);
+    EXPECT_TRUE(Parse({"--version"}).options.version);
+    EXPECT_EQ(Parse({"--window-size=64X8192"}).options.windowSize, (PixelSize{64, 8192}));
 }
 
 TEST(CommandLine, NothingGivenLeavesDefaultsToResolve) {
@@ -72,6 +77,12 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
         {{"--cloud", "https://player:secret@db.example"}, "--cloud needs"},
         {{"--cloud", "http://"}, "--cloud needs"},
         {{"--cloud", "http://db.example/a b"}, "--cloud needs"},
+        {{"--window-size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "63x800"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "480x8193"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "-480x800"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "480x800x2"}, "WIDTHxHEIGHT"},
+        {{"--version=1"}, "takes no value"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.arguments);
@@ -85,7 +96,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option :
          {"--headless", "--data-dir", "--content", "--seed", "--build-language",
-          "--device-language", "--script", "--credits", "--cloud"}) {
+          "--device-language", "--script", "--credits", "--cloud", "--version", "--window-size"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -108,6 +119,15 @@ TEST(DataDirectory, FollowsXdgThenHome) {
 TEST(DataDirectory, ContentIsTheSourceTreesWhenItExists) {
     EXPECT_EQ(DefaultContentDirectory("/elsewhere/build/letterpath"),
               std::filesystem::path(LETTERPATH_CONTENT_DIR));
+}
+
+TEST(DataDirectory, AnInstalledProgramReadsTheContentInstalledBesideIt) {
+    const test::TempFolder prefix("installed");
+    const std::filesystem::path installed = prefix / "share/letterpath/content";
+    std::filesystem::create_directories(installed);
+    EXPECT_EQ(DefaultContentDirectory(prefix / "bin/letterpath"), installed);
+    EXPECT_EQ(InstalledContentDirectory("/usr/bin/letterpath"),
+              std::filesystem::path("/usr/share/letterpath/content"));
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST(ScriptCommands, ParsesEachCommand) {
     EXPECT_EQ(ParseAs<script::Days>("days 3").days, 3);
     ParseAs<script::Dump>("dump");
     EXPECT_EQ(ParseAs<script::Screenshot>("screenshot /tmp/a b.png").file, "/tmp/a b.png");
+    EXPECT_FALSE(ParseAs<script::Screenshot>("screenshot a.png").wholeWindow);
+    EXPECT_TRUE(ParseAs<script::Screenshot>("screenshot-window a.png").wholeWindow);
     ParseAs<script::Quit>("quit");
     EXPECT_EQ(ParseAs<script::PushToken>("push token abc:123").token, "abc:123");
     EXPECT_FALSE(ParseAs<script::Overlay>("overlay hide").shown);

@@ -42,8 +42,11 @@ class Game:
     def __init__(self, game, data_dir, content, seed=7, log=None, env=None,
                  stderr=subprocess.PIPE, language="English", device="English", extra_args=()):
         self.log = log
+        # A data_dir or content of None leaves the folder to the game's own default.
+        folders = ([] if data_dir is None else ["--data-dir", data_dir]) + \
+                  ([] if content is None else ["--content", content])
         self.proc = subprocess.Popen(
-            [game, "--headless", "--data-dir", data_dir, "--content", content, "--seed", str(seed),
+            [game, "--headless", *folders, "--seed", str(seed),
              "--build-language", language, "--device-language", device, *extra_args,
              "--script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr, text=True,

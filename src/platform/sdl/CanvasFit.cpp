@@ -14,4 +14,15 @@ CanvasFit CanvasFit::ForScreen(Vec2 screenSize) {
     return fit;
 }
 
+SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height) {
+    SDL_Rect area{static_cast<int>(fit.offset.x), static_cast<int>(fit.offset.y),
+                  static_cast<int>(CanvasWidth * fit.scale + 0.5f),
+                  static_cast<int>(CanvasHeight * fit.scale + 0.5f)};
+    area.x = std::clamp(area.x, 0, std::max(width - 1, 0));
+    area.y = std::clamp(area.y, 0, std::max(height - 1, 0));
+    area.w = std::max(1, std::min(area.w, width - area.x));
+    area.h = std::max(1, std::min(area.h, height - area.y));
+    return area;
+}
+
 }  // namespace lp

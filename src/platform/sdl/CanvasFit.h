@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include "platform/Geometry.h"
 
 namespace lp {
@@ -20,5 +22,8 @@ struct CanvasFit {
         return {(screen.x - offset.x) / scale, CanvasHeight - (screen.y - offset.y) / scale};
     }
 };
+
+// The whole pixels the canvas covers in an output of width x height, clamped to it.
+SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height);
 
 }  // namespace lp

@@ -184,6 +184,7 @@ void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    outputArea = {0, 0, outputWidth, outputHeight};
     canvasIsOutput = canvasArea.x == 0 && canvasArea.y == 0 && canvasArea.w == outputWidth &&
                      canvasArea.h == outputHeight;
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -311,6 +312,20 @@ void SdlCanvas::PushClip(Rect canvasRect) {
     const int y1 = static_cast<int>(std::ceil(bottomRight.y));
     const SDL_Rect rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
     clips.push_back(Intersect(clips.empty() ? canvasArea : clips.back(), rect));
+    ApplyClip();
+}
+
+Rect SdlCanvas::VisibleArea() const {
+    if (canvasIsOutput || outputArea.w <= 0 || outputArea.h <= 0) {
+        return {0.0f, 0.0f, CanvasWidth, CanvasHeight};
+    }
+    const Vec2 bottomLeft = fit.ScreenToCanvas({0.0f, static_cast<float>(outputArea.h)});
+    const Vec2 topRight = fit.ScreenToCanvas({static_cast<float>(outputArea.w), 0.0f});
+    return {bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x, topRight.y - bottomLeft.y};
+}
+
+void SdlCanvas::PushScreenClip() {
+    clips.push_back(clips.empty() ? outputArea : clips.back());
     ApplyClip();
 }
 

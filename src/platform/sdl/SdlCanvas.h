@@ -43,6 +43,8 @@ public:
     void DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin, Color tint) override;
     void PushClip(Rect canvasRect) override;
     void PopClip() override;
+    Rect VisibleArea() const override;
+    void PushScreenClip() override;
 
     const CanvasFit& Fit() const { return fit; }
     // Cached textures right now (for tests and benchmarks).
@@ -156,6 +158,7 @@ private:
     std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaledTextures;
     size_t scaledBytes = 0;
     SDL_Rect canvasArea{0, 0, 0, 0};
+    SDL_Rect outputArea{0, 0, 0, 0};
     bool canvasIsOutput = false;  // the canvas fills the renderer's whole output
     bool clearPending = false;
     SDL_Color pendingClear{0, 0, 0, 255};

@@ -93,34 +93,14 @@ public:
 
     bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
         const Vec2 size = ScreenSize();
-        const CanvasFit fit = CanvasFit::ForScreen(size);
-        SDL_Rect area{static_cast<int>(fit.offset.x), static_cast<int>(fit.offset.y),
-                      static_cast<int>(CanvasWidth * fit.scale + 0.5f),
-                      static_cast<int>(CanvasHeight * fit.scale + 0.5f)};
-        area.w = std::max(1, std::min(area.w, static_cast<int>(size.x) - area.x));
-        area.h = std::max(1, std::min(area.h, static_cast<int>(size.y) - area.y));
-        SDL_Surface* shot =
-            SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (shot == nullptr) {
-            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
-            return false;
-        }
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        if (target != nullptr) {
-            SDL_SetRenderTarget(renderer, target);
-        }
-        const bool read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32,
-                                               shot->pixels, shot->pitch) == 0;
-        SDL_SetRenderTarget(renderer, previous);
-        bool ok = false;
-        if (!read) {
-            error = "cannot read the frame for " + pngPath + ": " + SDL_GetError();
-        } else if (!SaveSurfacePng(shot, pngPath, error)) {
-        } else {
-            ok = true;
-        }
-        SDL_FreeSurface(shot);
-        return ok;
+        return SaveArea(CanvasArea(CanvasFit::ForScreen(size), static_cast<int>(size.x),
+                                   static_cast<int>(size.y)),
+                        pngPath, error);
+    }
+
+    bool SaveWindowScreenshot(const std::string& pngPath, std::string& error) override {
+        const Vec2 size = ScreenSize();
+        return SaveArea({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, pngPath, error);
     }
 
     bool IsHeadless() const override { return false; }
@@ -150,6 +130,31 @@ public:
     }
 
 private:
+    // Reads the area of the finished frame back and writes it as a PNG.
+    bool SaveArea(SDL_Rect area, const std::string& pngPath, std::string& error) {
+        SDL_Surface* shot =
+            SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (shot == nullptr) {
+            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (target != nullptr) {
+            SDL_SetRenderTarget(renderer, target);
+        }
+        const bool read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32,
+                                               shot->pixels, shot->pitch) == 0;
+        SDL_SetRenderTarget(renderer, previous);
+        bool ok = false;
+        if (!read) {
+            error = "cannot read the frame for " + pngPath + ": " + SDL_GetError();
+        } else {
+            ok = SaveSurfacePng(shot, pngPath, error);
+        }
+        SDL_FreeSurface(shot);
+        return ok;
+    }
+
     void DropTarget() {
         if (target != nullptr) {
             SDL_DestroyTexture(target);
