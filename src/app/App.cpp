@@ -15,11 +15,13 @@
 #include "app/DataDirectory.h"
 #include "app/GameScreen.h"
 #include "app/HeadRegistration.h"
+#include "app/KeyCommands.h"
 #include "app/ProceduralSprites.h"
 #include "app/RunLongObjects.h"
 #include "app/ScreenRegistration.h"
 #include "app/ScreenSetups.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowMemory.h"
 #include "data/ContentLoader.h"
 #include "data/Credits.h"
 #include "data/ServiceCredentials.h"
@@ -80,6 +82,9 @@ struct App::Parts : FrameDriver {
     explicit Parts(const AppSettings& settings) : settings(settings), random(settings.seed) {}
 
     ~Parts() override {
+        if (backend && prefs) {
+            RememberWindow(true);
+        }
         // Screens first (their components may still use the run-long managers and services),
         // then the managers, then the engine and the services.
         if (context) {
@@ -126,6 +131,12 @@ struct App::Parts : FrameDriver {
         if (!backend->PollEvents(events)) {
             return false;
         }
+        keys.clear();
+        backend->TakeKeys(keys);
+        for (const Key key : keys) {
+            AnswerKey(*engine, *device, key);
+        }
+        RememberWindow(false);
         const Vec2 screen = backend->ScreenSize();
         const DisplaySize size{static_cast<int>(screen.x), static_cast<int>(screen.y)};
         if (size.Width != device->ScreenSize().Width ||
@@ -164,6 +175,24 @@ struct App::Parts : FrameDriver {
         return backend->SaveWindowScreenshot(file, error);
     }
 
+    void PressKey(Key key) override { AnswerKey(*engine, *device, key); }
+
+    // Stores the window's placement when it changed, at most once a second (and at the end).
+    void RememberWindow(bool now) {
+        const std::optional<WindowPlacement> placement = backend->Placement();
+        if (!placement || placement == savedPlacement) {
+            return;
+        }
+        const auto time = std::chrono::steady_clock::now();
+        if (!now && time - lastPlacementSave < std::chrono::seconds(1)) {
+            return;
+        }
+        lastPlacementSave = time;
+        if (SaveWindowPlacement(*prefs, *placement)) {
+            savedPlacement = placement;
+        }
+    }
+
     // Headless frames are drawn only for a screenshot: nothing in a frame depends on it.
     void RenderHeadless() {
         if (backend->IsHeadless()) {
@@ -191,7 +220,10 @@ struct App::Parts : FrameDriver {
     std::unique_ptr<RunLongObjects> runLong;
     std::unique_ptr<AppContext> context;
     std::vector<PointerEvent> events;
+    std::vector<Key> keys;
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    std::optional<WindowPlacement> savedPlacement;
+    std::chrono::steady_clock::time_point lastPlacementSave;
 };
 
 App::App(AppSettings value) : settings(std::move(value)) {}
@@ -235,7 +267,9 @@ int App::Start(std::ostream& err) {
         p.backend = settings.windowSize ? CreateHeadlessBackend(*settings.windowSize, &error)
                                         : CreateHeadlessBackend(&error);
     } else {
-        p.backend = CreateWindowBackend("letterpath", &error);
+        p.savedPlacement = LoadWindowPlacement(*p.prefs);
+        p.backend = CreateWindowBackend("letterpath",
+                                        WindowStart{p.savedPlacement, settings.windowSize}, &error);
     }
     if (p.backend && !settings.headless && !IsOnScreenVideo()) {
         p.backend.reset();

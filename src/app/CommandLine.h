@@ -44,9 +44,6 @@ CommandLineResult ParseCommandLine(std::span<const std::string> arguments);
 
 // True for an http or https address with a host and no user or password in it.
 bool IsCloudServerUrl(std::string_view url);
-// Smallest and largest side accepted by --window-size.
-inline constexpr int MinWindowSide = 64;
-inline constexpr int MaxWindowSide = 8192;
 
 // The usage text printed for --help and after a command-line error.
 std::string UsageText();

@@ -197,6 +197,14 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line) {
         }
         return script::Screenshot{std::string(file), command == "screenshot-window"};
     }
+    if (command == "key") {
+        ExpectCount(words, 2, "key back|escape|enter|return");
+        const std::optional<Key> key = KeyFromName(words[1]);
+        if (!key) {
+            Fail("key: '" + std::string(words[1]) + "' is not one of back, escape, enter, return");
+        }
+        return script::KeyPress{*key};
+    }
     if (command == "quit") {
         ExpectCount(words, 1, "quit");
         return script::Quit{};

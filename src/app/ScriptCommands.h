@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/KeyPress.h"
 
 namespace lp {
 
@@ -67,6 +68,9 @@ struct Screenshot {
     std::string file;
     bool wholeWindow = false;  // screenshot-window: the margins around the canvas too
 };
+struct KeyPress {
+    Key key = Key::Back;
+};
 struct Quit {};
 // The push service hands this device a token.
 struct PushToken {
@@ -83,7 +87,7 @@ using ScriptCommand =
     std::variant<script::Wait, script::WaitInput, script::Trace, script::Press, script::PointerDown,
                  script::PointerMove, script::PointerUp, script::AdAvailable, script::AdFinish,
                  script::AdClose, script::Days, script::CloudWait, script::Dump, script::Screenshot,
-                 script::Quit, script::PushToken, script::Overlay>;
+                 script::Quit, script::PushToken, script::Overlay, script::KeyPress>;
 
 // Parses one line: nothing for a blank or comment-only line ("#" starts a comment anywhere).
 // A trailing "\r" is ignored. Throws ScriptError with a message that names the problem.

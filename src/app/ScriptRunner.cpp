@@ -200,6 +200,9 @@ bool ScriptRunner::Execute(const ScriptCommand& command) {
                             << '\n';
                 targets.out.flush();
                 return true;
+            } else if constexpr (std::is_same_v<T, script::KeyPress>) {
+                targets.frames.PressKey(value.key);
+                return Frame({});
             } else if constexpr (std::is_same_v<T, script::Screenshot>) {
                 Screenshot(value.file, value.wholeWindow);
                 return true;

@@ -29,6 +29,8 @@ public:
     virtual bool Frame(const std::vector<PointerEvent>& events) = 0;
     // Writes the current picture as a PNG; false with a reason on failure.
     virtual bool Screenshot(const std::string& file, std::string& error) = 0;
+    // Answers a key as the window does (KeyCommands.h); the runner then runs a frame.
+    virtual void PressKey(Key key) { (void)key; }
     // The same for the whole window picture, margins included.
     virtual bool WindowScreenshot(const std::string& file, std::string& error) {
         return Screenshot(file, error);

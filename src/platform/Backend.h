@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
+#include "platform/KeyPress.h"
 #include "platform/PointerEvent.h"
 #include "platform/WindowPlacement.h"
 
@@ -44,11 +46,25 @@ public:
     virtual bool PresentWaitsForVsync() const { return false; }
     // Size of the drawing surface in screen pixels (headless: 720 x 1280).
     virtual Vec2 ScreenSize() const = 0;
+    // Appends the keys pressed since the last call (read by PollEvents). Headless: none.
+    virtual void TakeKeys(std::vector<Key>& out) { (void)out; }
+    // The window's windowed size and place and whether it is fullscreen; empty headless.
+    virtual std::optional<WindowPlacement> Placement() const { return std::nullopt; }
+};
+
+// How the window opens: where it was last (shrunk to the display when needed, centred when
+// its place is on no display), unless a size is asked for.
+struct WindowStart {
+    std::optional<WindowPlacement> remembered;
+    std::optional<PixelSize> size;
 };
 
 // A resizable window showing the canvas scaled without stretching, bars outside it. Returns null
 // (with a reason in error when given) when no window can be opened.
+// F11 switches it between fullscreen and windowed.
 std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error = nullptr);
+std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, const WindowStart& start,
+                                             std::string* error = nullptr);
 
 // An offscreen software renderer; needs no display. Returns null (with a reason) on failure.
 // The picture is 720 x 1280, or `size`, with the canvas placed in it as in a window that size.

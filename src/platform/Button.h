@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/KeyPress.h"
 
 namespace lp {
 
@@ -17,6 +19,8 @@ public:
     bool interactable = true;
     float pressScale = 0.95f;
     float disabledAlpha = 0.5f;
+    // The key that presses it too (platform/KeyButtons.h), if any.
+    std::optional<Key> key;
     std::vector<std::function<void()>> onClick;
 
     void AddListener(std::function<void()> action) { onClick.push_back(std::move(action)); }

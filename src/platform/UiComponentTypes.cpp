@@ -135,6 +135,16 @@ void MakeButton(Node& node, FieldReader& fields) {
     button.interactable = fields.Bool("interactable", true);
     button.pressScale = fields.Float("pressScale", button.pressScale);
     button.disabledAlpha = fields.Float("disabledAlpha", button.disabledAlpha);
+    switch (fields.Choice("key", {"none", "back", "enter"}, 0)) {
+        case 1:
+            button.key = Key::Back;
+            break;
+        case 2:
+            button.key = Key::Enter;
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace

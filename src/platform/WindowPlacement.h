@@ -2,6 +2,10 @@
 
 namespace lp {
 
+// Smallest and largest side of a window or a headless picture.
+inline constexpr int MinWindowSide = 64;
+inline constexpr int MaxWindowSide = 8192;
+
 // A picture size in pixels (the window's, or the headless frame's).
 struct PixelSize {
     int width = 0;

@@ -21,7 +21,10 @@ namespace {
 class WindowBackend final : public Backend {
 public:
     WindowBackend(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer)
-        : window(sdlWindow), renderer(sdlRenderer), canvas(std::make_unique<SdlCanvas>(renderer)) {}
+        : window(sdlWindow), renderer(sdlRenderer), canvas(std::make_unique<SdlCanvas>(renderer)) {
+        fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        RememberWindowed();
+    }
 
     ~WindowBackend() override {
         canvas.reset();
@@ -55,7 +58,16 @@ public:
                     DropTarget();
                     redrawRequested = true;
                     break;
+                case SDL_KEYDOWN:
+                    if (event.key.repeat == 0) {
+                        TakeKey(event.key.keysym);
+                    }
+                    break;
                 case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        RememberWindowed();
+                    }
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         event.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -105,6 +117,23 @@ public:
 
     bool IsHeadless() const override { return false; }
 
+    void GoFullscreen() {
+        if (!fullscreen) {
+            ToggleFullscreen();
+        }
+    }
+
+    void TakeKeys(std::vector<Key>& out) override {
+        out.insert(out.end(), keys.begin(), keys.end());
+        keys.clear();
+    }
+
+    std::optional<WindowPlacement> Placement() const override {
+        WindowPlacement placement = windowed;
+        placement.fullscreen = fullscreen;
+        return placement;
+    }
+
     void WaitForEvents(double seconds) override {
         const double millis = std::clamp(seconds * 1000.0, 0.0, 1000.0);
         if (millis >= 1.0) {
@@ -130,6 +159,54 @@ public:
     }
 
 private:
+    // Escape and the back key are Back, Return and the keypad's Enter are Enter; F11 switches
+    // fullscreen here, as the game need not know.
+    void TakeKey(const SDL_Keysym& key) {
+        switch (key.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
+                keys.push_back(Key::Back);
+                return;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                keys.push_back(Key::Enter);
+                return;
+            case SDLK_F11:
+                ToggleFullscreen();
+                return;
+            default:
+                return;
+        }
+    }
+
+    // Fullscreen on the desktop's own resolution; leaving it goes back to the windowed size and
+    // place.
+    void ToggleFullscreen() {
+        if (!fullscreen) {
+            RememberWindowed();
+            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+                fullscreen = true;
+            } else {
+                LogWarning(std::string("window: cannot go fullscreen: ") + SDL_GetError());
+            }
+        } else if (SDL_SetWindowFullscreen(window, 0) == 0) {
+            fullscreen = false;
+            SDL_SetWindowSize(window, windowed.width, windowed.height);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        redrawRequested = true;
+    }
+
+    // Notes the windowed size and place (not while fullscreen, whose size is the display's).
+    void RememberWindowed() {
+        if (fullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+            return;
+        }
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        windowed.hasPosition = true;
+    }
+
     // Reads the area of the finished frame back and writes it as a PNG.
     bool SaveArea(SDL_Rect area, const std::string& pngPath, std::string& error) {
         SDL_Surface* shot =
@@ -190,6 +267,9 @@ private:
     int targetHeight = 0;
     bool targetFailed = false;
     bool redrawRequested = true;
+    std::vector<Key> keys;
+    WindowPlacement windowed;
+    bool fullscreen = false;
 };
 
 void Fail(std::string* error, const std::string& what) {
@@ -200,9 +280,30 @@ void Fail(std::string* error, const std::string& what) {
     }
 }
 
+// Whether a window at this place would show its top edge (where it is dragged from) on some
+// display, so that a remembered place on a display since unplugged is not used.
+bool ShowsOnADisplay(int x, int y, int width) {
+    const SDL_Rect top{x, y, width, 32};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable;
+        SDL_Rect shown;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 &&
+            SDL_IntersectRect(&top, &usable, &shown) == SDL_TRUE && shown.w >= 64 &&
+            shown.h >= 16) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error) {
+    return CreateWindowBackend(title, WindowStart{}, error);
+}
+
+std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, const WindowStart& start,
+                                             std::string* error) {
     // No made-up touches from the mouse (touches do arrive as made-up mouse events too; the
     // translator drops those).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -210,22 +311,44 @@ std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string
         Fail(error, "cannot start video");
         return nullptr;
     }
-    // Start at a phone-like shape that fits on the display.
-    int height = 960;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        height = std::clamp(usable.h * 9 / 10, 320, 1280);
+    // A first start opens at a phone-like shape that fits on the display; later starts where the
+    // window was left, shrunk to the display when it has become smaller.
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool knowsDisplay = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    int height = knowsDisplay ? std::clamp(usable.h * 9 / 10, 320, 1280) : 960;
+    int width = height * 9 / 16;
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    bool fullscreen = false;
+    if (start.remembered) {
+        const WindowPlacement& last = *start.remembered;
+        width = std::max(last.width, MinWindowSide);
+        height = std::max(last.height, MinWindowSide);
+        if (knowsDisplay) {
+            width = std::min(width, std::max(usable.w, MinWindowSide));
+            height = std::min(height, std::max(usable.h, MinWindowSide));
+        }
+        if (last.hasPosition && ShowsOnADisplay(last.x, last.y, width)) {
+            x = last.x;
+            y = last.y;
+        }
+        fullscreen = last.fullscreen;
     }
-    const int width = height * 9 / 16;
+    if (start.size) {
+        width = start.size->width;
+        height = start.size->height;
+        x = y = SDL_WINDOWPOS_CENTERED;
+        fullscreen = false;
+    }
     const std::string titleText(title);
-    SDL_Window* window =
-        SDL_CreateWindow(titleText.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(titleText.c_str(), x, y, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         Fail(error, "cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window, MinWindowSide, MinWindowSide);
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -238,7 +361,12 @@ std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<WindowBackend>(window, renderer);
+    auto backend = std::make_unique<WindowBackend>(window, renderer);
+    // Fullscreen after the window has its windowed size and place, which leaving it restores.
+    if (fullscreen) {
+        backend->GoFullscreen();
+    }
+    return backend;
 }
 
 }  // namespace lp
