@@ -8,16 +8,11 @@
 # on the next row. Screenshots go to LP_SHOTS when set.
 # Usage: boosters.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
+source "$(dirname "$0")/runner_env.bash" "$@"
 if [[ ! -x "$Build/letterpath" ]]; then
     echo "SKIP: $Build/letterpath is not built" >&2
     exit 77
 fi
-export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
 
 python3 - <<'PY'
 import glob, json, os

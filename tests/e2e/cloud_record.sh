@@ -5,12 +5,8 @@
 # Skips (77) only when node is not installed.
 # Usage: cloud_record.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
-export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e:$Source/tools/cloudserver${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/runner_env.bash" "$@"
+export PYTHONPATH="$Source/tools/cloudserver:$PYTHONPATH"
 
 python3 - <<'PY'
 import glob, json, os, stat, sys
@@ -84,10 +80,11 @@ with server:
     if not any(e["name"] == "login" and e["fields"].get("uid") == uid for e in events):
         fail(Name, "first start: no login event with the user id")
 
-    # Second start, a day later: lastLoginTime moves, regTime stays, a second login record.
+    # Second start, a day later: lastLoginTime moves, regTime stays, a second login record. The
+    # first run's virtual clock may have run a few seconds ahead of the real one, hence the slack.
     run(server, a, ["days 1"])
     second = record(server, uid, "uc_users")
-    if second["regTime"] != user["regTime"] or second["lastLoginTime"] - user["regTime"] < 86400:
+    if second["regTime"] != user["regTime"] or second["lastLoginTime"] - user["regTime"] < 86400 - 60:
         fail(Name, "second start: record %s after %s" % (second, user))
     keys = sorted(logins(server, uid))
     if len(keys) != 2 or keys[0] not in first:

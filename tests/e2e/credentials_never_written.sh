@@ -9,12 +9,8 @@
 # join these lists.
 # Usage: credentials_never_written.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
-export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e:$Source/tools/cloudserver${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/runner_env.bash" "$@"
+export PYTHONPATH="$Source/tools/cloudserver:$PYTHONPATH"
 
 python3 - <<'PY'
 import contextlib, json, os

@@ -5,13 +5,7 @@
 # one, a restart in the middle of the level, and the analytics and saved state after each step.
 # Usage: play_level1.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-Game="$Build/letterpath"
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
-export LP_GAME="$Game" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/runner_env.bash" "$@"
 
 python3 - <<'PY'
 import glob, json, os, subprocess, sys

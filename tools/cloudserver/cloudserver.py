@@ -142,7 +142,10 @@ class CloudServer:
         os.kill(self.server.pid, signal.SIGSTOP)
 
     def resume(self):
+        """Lets the server go on, and returns once it answers again: the requests that reached it
+        while stopped are worked off first, so the next start of the game is not timed out by them."""
         os.kill(self.server.pid, signal.SIGCONT)
+        self.request("GET", "/")
 
     def request(self, method, path, body=None, user=None, password=None):
         """(status, JSON answer) of one request; the admin's when no user is given."""
