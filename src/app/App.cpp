@@ -76,6 +76,28 @@ bool IsOnScreenVideo() {
     return (name != "offscreen" && name != "dummy") || !ReadEnvironment("SDL_VIDEODRIVER").empty();
 }
 
+// The content and data folders exist (the data folder is made when missing).
+int CheckFolders(const AppSettings& settings, std::ostream& err) {
+    std::error_code ec;
+    const std::filesystem::path layoutFolder = settings.contentDir / "layouts";
+    if (!std::filesystem::is_directory(layoutFolder, ec)) {
+        err << "letterpath: " << layoutFolder.string()
+            << ": content folder not found (give one with --content DIR)\n";
+        return ExitBadInput;
+    }
+    if (settings.dataDir.empty()) {
+        err << "letterpath: no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR\n";
+        return ExitFailure;
+    }
+    std::filesystem::create_directories(settings.dataDir, ec);
+    if (!std::filesystem::is_directory(settings.dataDir)) {
+        err << "letterpath: " << settings.dataDir.string()
+            << ": cannot create the data folder: " << ec.message() << "\n";
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 }  // namespace
 
 struct App::Parts : FrameDriver {
@@ -115,6 +137,12 @@ struct App::Parts : FrameDriver {
         backend.reset();
         prefs.reset();
     }
+
+    // The steps of the start, in order; each returns ExitOk or writes its reason to err.
+    int OpenStoreAndWindow(std::ostream& err);
+    int MakeServices(std::ostream& err);
+    int LoadContent(std::ostream& err);
+    void StartScreens();
 
     bool Frame(const std::vector<PointerEvent>& scriptEvents) override {
         if (device->IsQuitRequested()) {
@@ -235,47 +263,43 @@ AppContext& App::Context() {
 }
 
 int App::Start(std::ostream& err) {
-    std::error_code ec;
-    const std::filesystem::path layoutFolder = settings.contentDir / "layouts";
-    if (!std::filesystem::is_directory(layoutFolder, ec)) {
-        err << "letterpath: " << layoutFolder.string()
-            << ": content folder not found (give one with --content DIR)\n";
-        return ExitBadInput;
+    if (const int status = CheckFolders(settings, err); status != ExitOk) {
+        return status;
     }
-    if (settings.dataDir.empty()) {
-        err << "letterpath: no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR\n";
-        return ExitFailure;
-    }
-    std::filesystem::create_directories(settings.dataDir, ec);
-    if (!std::filesystem::is_directory(settings.dataDir)) {
-        err << "letterpath: " << settings.dataDir.string()
-            << ": cannot create the data folder: " << ec.message() << "\n";
-        return ExitFailure;
-    }
-
     parts = std::make_unique<Parts>(settings);
     Parts& p = *parts;
+    for (const auto step :
+         {&Parts::OpenStoreAndWindow, &Parts::MakeServices, &Parts::LoadContent}) {
+        if (const int status = (p.*step)(err); status != ExitOk) {
+            return status;
+        }
+    }
+    p.StartScreens();
+    return ExitOk;
+}
 
+// The store of preferences and saves, then the window or the headless canvas.
+int App::Parts::OpenStoreAndWindow(std::ostream& err) {
     std::string error;
-    p.prefs = PreferenceStore::Open(settings.dataDir / "prefs.sqlite3", error);
-    if (!p.prefs) {
+    prefs = PreferenceStore::Open(settings.dataDir / "prefs.sqlite3", error);
+    if (!prefs) {
         err << "letterpath: " << error << "\n";
         return ExitFailure;
     }
 
     if (settings.headless) {
-        p.backend = settings.windowSize ? CreateHeadlessBackend(*settings.windowSize, &error)
-                                        : CreateHeadlessBackend(&error);
+        backend = settings.windowSize ? CreateHeadlessBackend(*settings.windowSize, &error)
+                                      : CreateHeadlessBackend(&error);
     } else {
-        p.savedPlacement = LoadWindowPlacement(*p.prefs);
-        p.backend = CreateWindowBackend("letterpath",
-                                        WindowStart{p.savedPlacement, settings.windowSize}, &error);
+        savedPlacement = LoadWindowPlacement(*prefs);
+        backend = CreateWindowBackend("letterpath",
+                                      WindowStart{savedPlacement, settings.windowSize}, &error);
     }
-    if (p.backend && !settings.headless && !IsOnScreenVideo()) {
-        p.backend.reset();
+    if (backend && !settings.headless && !IsOnScreenVideo()) {
+        backend.reset();
         error = "no display to open a window on";
     }
-    if (!p.backend) {
+    if (!backend) {
         err << "letterpath: " << error << "\n";
         if (!settings.headless) {
             err << "letterpath: without a display, run headless: letterpath --headless --script "
@@ -284,23 +308,28 @@ int App::Start(std::ostream& err) {
         return ExitFailure;
     }
 
-    const Vec2 screen = p.backend->ScreenSize();
+    return ExitOk;
+}
+
+// The device, engine and clock, and the outside services in start-up order, then the context
+// every screen is handed.
+int App::Parts::MakeServices(std::ostream& err) {
+    const Vec2 screen = backend->ScreenSize();
     LocalDeviceSettings deviceSettings;
     deviceSettings.DataDir = settings.dataDir;
     deviceSettings.LanguageName = settings.deviceLanguage;
     deviceSettings.DeviceName = settings.deviceName;
     deviceSettings.OpenLinksOnPlatform = !settings.headless;
     deviceSettings.Screen = {static_cast<int>(screen.x), static_cast<int>(screen.y)};
-    p.device = std::make_unique<LocalDevice>(deviceSettings);
+    device = std::make_unique<LocalDevice>(deviceSettings);
 
-    p.engine = std::make_unique<Engine>(settings.headless
-                                            ? WallClock::Virtual(std::chrono::system_clock::now())
-                                            : WallClock::System());
-    Engine& engine = *p.engine;
+    engine = std::make_unique<Engine>(settings.headless
+                                          ? WallClock::Virtual(std::chrono::system_clock::now())
+                                          : WallClock::System());
+    Engine& engine = *this->engine;
     const auto gameTime = [&engine] { return engine.Clock().time; };
-    p.audio =
-        settings.headless ? std::make_unique<RecordingAudio>(gameTime) : OpenSdlAudio(gameTime);
-    p.ads = std::make_unique<SimulatedAdNetwork>(settings.dataDir, p.mainThread);
+    audio = settings.headless ? std::make_unique<RecordingAudio>(gameTime) : OpenSdlAudio(gameTime);
+    ads = std::make_unique<SimulatedAdNetwork>(settings.dataDir, mainThread);
     // Cloud time stamps follow the game's wall clock, so `days N` moves them too (main thread).
     WallClockMs cloudClock = [&engine] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -310,7 +339,7 @@ int App::Start(std::ostream& err) {
     const std::string cloudUrl =
         settings.cloudUrl.empty() ? LoadCloudUrl(settings.dataDir) : settings.cloudUrl;
     if (cloudUrl.empty()) {
-        p.cloud = std::make_unique<LocalCloud>(settings.dataDir, p.mainThread, cloudClock);
+        cloud = std::make_unique<LocalCloud>(settings.dataDir, mainThread, cloudClock);
     } else {
         if (!IsCloudServerUrl(cloudUrl)) {
             err << "letterpath: " << (settings.dataDir / "settings.json").string()
@@ -321,29 +350,36 @@ int App::Start(std::ostream& err) {
         cloudSettings.Url = cloudUrl;
         cloudSettings.DataDir = settings.dataDir;
         cloudSettings.WallClock = cloudClock;
-        p.cloud = std::make_unique<CouchCloud>(std::move(cloudSettings), p.mainThread);
+        cloud = std::make_unique<CouchCloud>(std::move(cloudSettings), mainThread);
         LogInfo("cloud record on the database server " + cloudUrl);
     }
 
-    p.serviceSdks = std::make_unique<LocalServiceSdks>(settings.dataDir, p.mainThread);
+    serviceSdks = std::make_unique<LocalServiceSdks>(settings.dataDir, mainThread);
 
     LayoutLibrary& layouts = LayoutLibrary::Instance();
-    p.context = std::make_unique<AppContext>(AppContext{
-        settings, engine, *p.backend, *p.prefs, p.random, *p.device, *p.ads, *p.audio, *p.cloud,
-        *p.serviceSdks, p.mainThread, layouts, p.dump, p.screens, p.sceneServices});
-    engine.Provide(&p.sceneServices);
-    AppContext::instance = p.context.get();
+    context = std::make_unique<AppContext>(
+        AppContext{settings, engine, *backend, *prefs, random, *device, *ads, *audio, *cloud,
+                   *serviceSdks, mainThread, layouts, dump, screens, sceneServices});
+    engine.Provide(&sceneServices);
+    AppContext::instance = context.get();
 
+    return ExitOk;
+}
+
+// Sprites, the screens' set-ups and every layout; bad content stops here, naming the file.
+int App::Parts::LoadContent(std::ostream& err) {
+    LayoutLibrary& layouts = context->layouts;
     // Sprites first: layouts name them and are checked against them when parsed.
     SpriteRegistry& sprites = SpriteRegistry::Instance();
     RegisterProceduralSprites(sprites, ImageLibrary::Instance());
     // The screens' controllers, and the sprites of their look.
-    RegisterStartScreen(p.screens, sprites, ImageLibrary::Instance());
-    RegisterGameScreen(p.screens);
-    RegisterTopBar(p.screens);  // after the screens' own set-ups
-    RegisterDailyReward(p.screens);
+    RegisterStartScreen(screens, sprites, ImageLibrary::Instance());
+    RegisterGameScreen(screens);
+    RegisterTopBar(screens);  // after the screens' own set-ups
+    RegisterDailyReward(screens);
     RegisterThemePanelSprites();  // the theme panel's layout names them
     const std::filesystem::path spriteFolder = settings.contentDir / "sprites";
+    std::error_code ec;
     if (std::filesystem::is_directory(spriteFolder, ec)) {
         std::vector<std::string> spriteErrors;
         sprites.AddFolder(spriteFolder, ImageLibrary::Instance(), &spriteErrors);
@@ -354,7 +390,7 @@ int App::Start(std::ostream& err) {
             return ExitBadInput;
         }
     }
-    layouts.SetFolder(layoutFolder);
+    layouts.SetFolder(settings.contentDir / "layouts");
     layouts.LoadAll();  // bad content stops here, naming the file and the node
     // Every screen and template the game copies from, so a missing one stops the start-up
     // instead of the first level end that needs it.
@@ -370,24 +406,28 @@ int App::Start(std::ostream& err) {
     }
 
     layouts.SetScreenHook(
-        [&p](std::string_view name, Node& tree) { p.screens.Run(name, tree, *p.context); });
-    engine.Screens().SetLoader(layouts.ScreenLoader());
+        [this](std::string_view name, Node& tree) { screens.Run(name, tree, *context); });
+    engine->Screens().SetLoader(layouts.ScreenLoader());
 
-    Node& uiInput = engine.PersistentRoot().CreateChild("UiInput");
+    return ExitOk;
+}
+
+// The nodes that live across screens, the run-long managers, then the first screen.
+void App::Parts::StartScreens() {
+    Node& uiInput = engine->PersistentRoot().CreateChild("UiInput");
     uiInput.AddComponent<UiInput>();
-    engine.PersistentRoot().CreateChild("SaveWatch").AddComponent<SaveWatch>(*p.prefs);
+    engine->PersistentRoot().CreateChild("SaveWatch").AddComponent<SaveWatch>(*prefs);
     if (!settings.headless) {
-        engine.PersistentRoot().CreateChild("AdStandIn").AddComponent<AdStandIn>(*p.ads);
+        engine->PersistentRoot().CreateChild("AdStandIn").AddComponent<AdStandIn>(*ads);
     }
 
     // The game's run-long managers, in start-up order, before the first screen that uses them.
-    p.runLong = std::make_unique<RunLongObjects>(*p.context);
-    p.context->runLong = p.runLong.get();
-    p.runLong->FillSceneServices(p.sceneServices, *p.context);
+    runLong = std::make_unique<RunLongObjects>(*context);
+    context->runLong = runLong.get();
+    runLong->FillSceneServices(sceneServices, *context);
 
-    engine.Screens().LoadScreen(FirstScreen);
-    engine.Screens().ApplyPending(engine.ScreenRoot());
-    return ExitOk;
+    engine->Screens().LoadScreen(FirstScreen);
+    engine->Screens().ApplyPending(engine->ScreenRoot());
 }
 
 int App::Run(const std::string& script, std::ostream& out, std::ostream& err) {
