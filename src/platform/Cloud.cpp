@@ -36,4 +36,34 @@ bool IsValidCloudPath(std::string_view path, std::string* error) {
     }
 }
 
+void CloudService::SetRawJson(std::string_view path, std::string_view jsonText,
+                              CloudWriteCallback done) {
+    Json value = Json::parse(jsonText, nullptr, false);
+    if (value.is_discarded()) {
+        Refuse(std::move(done), "cloud write to \"" + std::string(path) + "\": not valid JSON");
+        return;
+    }
+    Set(path, std::move(value), std::move(done));
+}
+
+bool CloudService::CheckWritePath(std::string_view path, std::string& error) const {
+    return IsValidCloudPath(path, &error);
+}
+
+bool CloudService::ChildPaths(std::string_view path, const CloudChildren& children,
+                              std::vector<std::string>& paths, std::string& error) const {
+    if (!IsValidCloudPath(path, &error)) {
+        return false;
+    }
+    paths.clear();
+    paths.reserve(children.size());
+    for (const auto& child : children) {
+        paths.push_back(std::string(path) + "/" + child.first);
+        if (!CheckWritePath(paths.back(), error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace lp

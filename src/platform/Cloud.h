@@ -58,8 +58,7 @@ public:
     // Replaces the value at the path; null removes it.
     virtual void Set(std::string_view path, Json value, CloudWriteCallback done = {}) = 0;
     // Set with a value given as JSON text; text that does not parse is refused.
-    virtual void SetRawJson(std::string_view path, std::string_view jsonText,
-                            CloudWriteCallback done = {}) = 0;
+    void SetRawJson(std::string_view path, std::string_view jsonText, CloudWriteCallback done = {});
     // Sets several children below the path at once: all of them or, if any path is refused,
     // none.
     virtual void Update(std::string_view path, const CloudChildren& children,
@@ -71,6 +70,16 @@ public:
 
     // Writes still to be sent and reads still to be answered (0 for a store that never waits).
     virtual std::size_t PendingWork() const { return 0; }
+
+protected:
+    // A write that is not made: logged, and its completion told of the failure.
+    virtual void Refuse(CloudWriteCallback done, const std::string& error) = 0;
+    // Whether a path may be written; on failure says why.
+    virtual bool CheckWritePath(std::string_view path, std::string& error) const;
+    // The full paths of an update's children, or false (and why) if the path or any child's is
+    // refused.
+    bool ChildPaths(std::string_view path, const CloudChildren& children,
+                    std::vector<std::string>& paths, std::string& error) const;
 };
 
 // Checks a database path; on failure says why.

@@ -95,7 +95,7 @@ void CouchCloud::Post(std::function<void()> action) {
     });
 }
 
-bool CouchCloud::CheckPath(std::string_view path, std::string& error) const {
+bool CouchCloud::CheckWritePath(std::string_view path, std::string& error) const {
     if (!IsValidCloudPath(path, &error)) {
         return false;
     }
@@ -163,7 +163,7 @@ void CouchCloud::SetAuthStateListener(CloudAuthStateCallback listener) {
 
 void CouchCloud::Set(std::string_view path, Json value, CloudWriteCallback done) {
     std::string error;
-    if (!CheckPath(path, error)) {
+    if (!CheckWritePath(path, error)) {
         Refuse(std::move(done), error);
         return;
     }
@@ -178,26 +178,11 @@ void CouchCloud::Set(std::string_view path, Json value, CloudWriteCallback done)
     wake.notify_one();
 }
 
-void CouchCloud::SetRawJson(std::string_view path, std::string_view jsonText,
-                            CloudWriteCallback done) {
-    Json value = Json::parse(jsonText, nullptr, false);
-    if (value.is_discarded()) {
-        Refuse(std::move(done), "cloud write to \"" + std::string(path) + "\": not valid JSON");
-        return;
-    }
-    Set(path, std::move(value), std::move(done));
-}
-
 void CouchCloud::Update(std::string_view path, const CloudChildren& children,
                         CloudWriteCallback done) {
     std::string error;
     std::vector<std::string> childPaths;
-    bool valid = IsValidCloudPath(path, &error);
-    for (std::size_t i = 0; valid && i < children.size(); ++i) {
-        childPaths.push_back(std::string(path) + "/" + children[i].first);
-        valid = CheckPath(childPaths.back(), error);
-    }
-    if (!valid) {
+    if (!ChildPaths(path, children, childPaths, error)) {
         Refuse(std::move(done), error);
         return;
     }
@@ -227,7 +212,7 @@ std::string CouchCloud::NewChildKey(std::string_view path) {
 
 void CouchCloud::ReadOnce(std::string_view path, CloudReadCallback done) {
     std::string error;
-    if (!CheckPath(path, error)) {
+    if (!CheckWritePath(path, error)) {
         LogWarning(error);
         if (done) {
             CloudReadResult result;

@@ -29,8 +29,9 @@ struct CouchCloudSettings {
     // Holds the account (cloud-account.json) and the writes not sent yet (cloud-queue.jsonl).
     std::filesystem::path DataDir;
     WallClockMs WallClock;
-    // A request with no answer within this fails and is tried again later.
-    long TimeoutMs = 2000;
+    // A request with no answer within this fails and is tried again later (a busy server can take
+    // seconds: at 2 s a loaded test machine timed out the start's read of the player record).
+    long TimeoutMs = 5000;
     // How long a read keeps trying before it reports failure.
     std::chrono::milliseconds ReadPatience{8000};
     // Stands in for libcurl in tests.
@@ -63,8 +64,6 @@ public:
     void SetAuthStateListener(CloudAuthStateCallback listener) override;
 
     void Set(std::string_view path, Json value, CloudWriteCallback done = {}) override;
-    void SetRawJson(std::string_view path, std::string_view jsonText,
-                    CloudWriteCallback done = {}) override;
     void Update(std::string_view path, const CloudChildren& children,
                 CloudWriteCallback done = {}) override;
     std::string NewChildKey(std::string_view path) override;
@@ -87,8 +86,8 @@ private:
     };
     enum class Step { Done, Retry, Failed };
 
-    bool CheckPath(std::string_view path, std::string& error) const;
-    void Refuse(CloudWriteCallback done, const std::string& error);
+    bool CheckWritePath(std::string_view path, std::string& error) const override;
+    void Refuse(CloudWriteCallback done, const std::string& error) override;
     void WorkerLoop();
     bool EnsureSession(const CloudAccount& account);
     Step SendWrites(const CloudAccount& account, std::vector<CloudWrite>& run, std::string& error);

@@ -214,27 +214,11 @@ void LocalCloud::Set(std::string_view path, Json value, CloudWriteCallback done)
     ChangedLocked(std::move(done));
 }
 
-void LocalCloud::SetRawJson(std::string_view path, std::string_view jsonText,
-                            CloudWriteCallback done) {
-    Json value = Json::parse(jsonText, nullptr, false);
-    if (value.is_discarded()) {
-        Refuse(std::move(done), "cloud write to \"" + std::string(path) + "\": not valid JSON");
-        return;
-    }
-    Set(path, std::move(value), std::move(done));
-}
-
 void LocalCloud::Update(std::string_view path, const CloudChildren& children,
                         CloudWriteCallback done) {
     std::string error;
     std::vector<std::string> childPaths;
-    childPaths.reserve(children.size());
-    bool valid = IsValidCloudPath(path, &error);
-    for (std::size_t i = 0; valid && i < children.size(); ++i) {
-        childPaths.push_back(std::string(path) + "/" + children[i].first);
-        valid = IsValidCloudPath(childPaths.back(), &error);
-    }
-    if (!valid) {
+    if (!ChildPaths(path, children, childPaths, error)) {
         Refuse(std::move(done), error);
         return;
     }

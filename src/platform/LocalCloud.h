@@ -37,8 +37,6 @@ public:
     void SetAuthStateListener(CloudAuthStateCallback listener) override;
 
     void Set(std::string_view path, Json value, CloudWriteCallback done = {}) override;
-    void SetRawJson(std::string_view path, std::string_view jsonText,
-                    CloudWriteCallback done = {}) override;
     void Update(std::string_view path, const CloudChildren& children,
                 CloudWriteCallback done = {}) override;
     std::string NewChildKey(std::string_view path) override;
@@ -55,7 +53,7 @@ private:
     void LoadLocked();
     // Marks the store changed; `done` hears how the write that saves it went.
     void ChangedLocked(CloudWriteCallback done);
-    void Refuse(CloudWriteCallback done, const std::string& error);
+    void Refuse(CloudWriteCallback done, const std::string& error) override;
     void WriterLoop();
 
     MainThreadQueue& queue;
