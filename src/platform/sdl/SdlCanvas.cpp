@@ -100,6 +100,37 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// The whole pixel a vertex coordinate truncates to (kept in range for far-off shapes).
+int Pixel(float v) {
+    return static_cast<int>(std::clamp(v, -1e6f, 1e6f));
+}
+
+// The whole pixels the software renderer's triangles can touch: each vertex on the pixel it
+// truncates to, with one pixel to spare on each side.
+struct PixelBox {
+    int X = 0;
+    int Y = 0;
+    int W = 0;
+    int H = 0;
+};
+
+PixelBox VertexPixelBox(const std::vector<SDL_Vertex>& vertices) {
+    if (vertices.empty()) {
+        return {};
+    }
+    int x0 = std::numeric_limits<int>::max();
+    int y0 = std::numeric_limits<int>::max();
+    int x1 = std::numeric_limits<int>::min();
+    int y1 = std::numeric_limits<int>::min();
+    for (const SDL_Vertex& vertex : vertices) {
+        x0 = std::min(x0, Pixel(vertex.position.x));
+        y0 = std::min(y0, Pixel(vertex.position.y));
+        x1 = std::max(x1, Pixel(vertex.position.x));
+        y1 = std::max(y1, Pixel(vertex.position.y));
+    }
+    return PixelBox{x0 - 1, y0 - 1, x1 - x0 + 3, y1 - y0 + 3};
+}
+
 }  // namespace
 
 size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& key) const {
@@ -450,28 +481,18 @@ void SdlCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, 
 bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
     // The software renderer places each vertex on the whole pixel it truncates to, so the
     // triangles are the same wherever those pixels are the same, relative to each other.
-    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-    int x0 = std::numeric_limits<int>::max();
-    int y0 = std::numeric_limits<int>::max();
-    int x1 = std::numeric_limits<int>::min();
-    int y1 = std::numeric_limits<int>::min();
-    for (const SDL_Vertex& vertex : vertices) {
-        x0 = std::min(x0, pixel(vertex.position.x));
-        y0 = std::min(y0, pixel(vertex.position.y));
-        x1 = std::max(x1, pixel(vertex.position.x));
-        y1 = std::max(y1, pixel(vertex.position.y));
-    }
-    --x0;
-    --y0;
-    const int w = x1 - x0 + 2;
-    const int h = y1 - y0 + 2;
+    const PixelBox box = VertexPixelBox(vertices);
+    const int x0 = box.X;
+    const int y0 = box.Y;
+    const int w = box.W;
+    const int h = box.H;
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (vertices.empty() || bytes > ScaledCacheBudget / 4) {
         return false;
     }
     uint64_t shape = 0xCBF29CE484222325ull;
     for (const SDL_Vertex& vertex : vertices) {
-        for (const int part : {pixel(vertex.position.x) - x0, pixel(vertex.position.y) - y0}) {
+        for (const int part : {Pixel(vertex.position.x) - x0, Pixel(vertex.position.y) - y0}) {
             shape = (shape ^ static_cast<uint32_t>(part)) * 0x100000001B3ull;
         }
     }
@@ -495,8 +516,8 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
         placed.clear();
         for (const SDL_Vertex& vertex : vertices) {
             placed.push_back(
-                {{static_cast<float>(pixel(vertex.position.x) - x0),
-                  static_cast<float>(pixel(vertex.position.y) - y0)},
+                {{static_cast<float>(Pixel(vertex.position.x) - x0),
+                  static_cast<float>(Pixel(vertex.position.y) - y0)},
                  // The rect's alpha is applied by the copy.
                  {color.r, color.g, color.b, static_cast<uint8_t>(vertex.color.a != 0 ? 255 : 0)},
                  {0.0f, 0.0f}});
@@ -540,22 +561,12 @@ bool SdlCanvas::PrepareScratch(int w, int h) {
 bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
     // Moved by whole pixels, the quad rasterises the same: the key is its place relative to
     // its corner pixel (exact in floats) and its texture coordinates.
-    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-    int x0 = std::numeric_limits<int>::max();
-    int y0 = std::numeric_limits<int>::max();
-    int x1 = std::numeric_limits<int>::min();
-    int y1 = std::numeric_limits<int>::min();
+    const PixelBox box = VertexPixelBox(vertices);
+    const int x0 = box.X;
+    const int y0 = box.Y;
+    const int w = box.W;
+    const int h = box.H;
     uint64_t shape = 0xCBF29CE484222325ull;
-    for (const SDL_Vertex& vertex : vertices) {
-        x0 = std::min(x0, pixel(vertex.position.x));
-        y0 = std::min(y0, pixel(vertex.position.y));
-        x1 = std::max(x1, pixel(vertex.position.x));
-        y1 = std::max(y1, pixel(vertex.position.y));
-    }
-    --x0;
-    --y0;
-    const int w = x1 - x0 + 2;
-    const int h = y1 - y0 + 2;
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (vertices.empty() || bytes > ScaledCacheBudget / 8 ||
         (source.surface == nullptr && source.rgba == nullptr)) {
