@@ -3,6 +3,8 @@
 // tweens and drawing the whole screen into the headless backend's 720 x 1280 picture) until the
 // board takes input again; and the bonus-word panel opening over the level with 40 words listed.
 // Reported per frame. Goal on one core: under 2 ms a drawn frame, like the settled screen.
+// The tutorial's steps are marked as seen: level 10's Brush step would otherwise cover the
+// board and swallow every other press.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,11 @@ struct BoosterScreen {
             }
             prefs->SetInt("Englishcurrentgamelevelnum", 10);
             prefs->SetInt("gamecoinnum", 100000000);
+            for (const char* seen :
+                 {"level2guideisshow", "gamedaropshuffleguide", "gamedaropglassguide",
+                  "gamedarophintguide", "gameextraisguide"}) {
+                prefs->SetInt(seen, 1);
+            }
             std::string words;
             for (int i = 0; i < extraWords; ++i) {
                 words += (i % 3 == 0 ? "HIPPOPOTAMUS" : "WORD") + std::to_string(i) + ";";
@@ -77,7 +84,13 @@ void BoosterFrames(benchmark::State& state, const std::string& button) {
     int64_t frames = 0;
     for (auto _ : state) {
         screen.Script("press " + button + "\n");  // two frames: down and up
-        frames += 2 + screen.DrawnFramesUntilInput(240);
+        const int ran = screen.DrawnFramesUntilInput(240);
+        if (ran < 10) {
+            // The board took input at once: the press played nothing, so nothing was measured.
+            state.SkipWithError("the press played no animation");
+            return;
+        }
+        frames += 2 + ran;
     }
     state.SetItemsProcessed(frames);
     state.counters["frame_us"] = benchmark::Counter(
