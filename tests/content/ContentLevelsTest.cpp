@@ -33,24 +33,6 @@ const std::vector<std::string> Folders = {"French",  "German", "Japanese", "Indo
                                           "English", "Spain",  "Portugal", "Netherlands",
                                           "Poland",  "Sweden", "Russia",   "Turkey"};
 
-// The languages whose levels follow every level rule; the level developer converting a language
-// adds it to this file (the build script reads it too) when landing its levels.
-const std::filesystem::path ConvertedList =
-    std::filesystem::path(LETTERPATH_SOURCE_DIR) / "tools" / "content" / "levels-converted.txt";
-
-std::set<std::string> ConvertedLanguages() {
-    std::ifstream in(ConvertedList);
-    std::set<std::string> folders;
-    for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        if (std::string folder; words >> folder) {
-            folders.insert(folder);
-        }
-    }
-    return folders;
-}
-
 // `Title: WORD WORD ...`, `#` comment lines, an optional trailing `@SEED`.
 std::vector<RuleLevel> ReadSource(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -89,13 +71,10 @@ size_t Letters(const std::string& word) {
 }
 
 TEST(ContentLevels, EveryLanguageHasFullBoardsBuiltFromItsSource) {
-    const std::set<std::string> converted = ConvertedLanguages();
     for (const std::string& folder : Folders) {
         SCOPED_TRACE(folder);
         const std::vector<RuleLevel> source = ReadSource(Languages / folder / "levels.txt");
         const WordData data = ReadWordDataFile(Languages / folder / "levels.json");
-        // Levels not yet rewritten to the level rules may still have an eighth row or column.
-        const int32_t maxSide = converted.count(folder) ? MaxAuthorSide : 8;
         ASSERT_EQ(data.LevelGrids.size(), source.size());
         for (size_t i = 0; i < source.size(); ++i) {
             const LevelGrideInfo& level = data.LevelGrids[i];
@@ -104,7 +83,7 @@ TEST(ContentLevels, EveryLanguageHasFullBoardsBuiltFromItsSource) {
             EXPECT_EQ(level.ExcelId, level.LevelId) << where;
             EXPECT_EQ(level.LevelTitle, source[i].title) << where;
             EXPECT_EQ(level.LevelWords, source[i].words) << where;
-            ExpectFullTiling(level, where, maxSide);
+            ExpectFullTiling(level, where, MaxAuthorSide);
             std::set<std::string> distinct;
             for (const std::string& word : level.LevelWords) {
                 EXPECT_GE(Letters(word), 3u) << where << ": " << word;
@@ -138,12 +117,9 @@ TEST(ContentLevels, FollowTheDifficultyCurve) {
     }
 }
 
-TEST(ContentLevels, ConvertedLanguagesFollowTheLevelRules) {
-    const std::set<std::string> converted = ConvertedLanguages();
-    for (const std::string& folder : converted) {
+TEST(ContentLevels, EveryLanguageFollowsTheLevelRules) {
+    for (const std::string& folder : Folders) {
         SCOPED_TRACE(folder);
-        EXPECT_NE(std::find(Folders.begin(), Folders.end(), folder), Folders.end())
-            << ConvertedList << " names an unknown language folder";
         const std::filesystem::path file = Languages / folder / "levels.txt";
         for (const RuleProblem& problem :
              LevelRuleProblems(folder, file.string(), ReadSource(file))) {
@@ -239,40 +215,27 @@ TEST(ContentLevels, RebuildIsByteIdentical) {
         GTEST_SKIP() << "needs python3 and a built letterpath-grid";
     }
     test::TempFolder folder("rebuild");
-    EXPECT_EQ(RunBuildScript("--check --converted", folder / "out.txt"), 0)
+    EXPECT_EQ(RunBuildScript("--check", folder / "out.txt"), 0)
         << test::ReadText(folder / "out.txt");
 }
 
-// A converted language's broken source stops the build, naming file, line, level and rule, and
-// writes no levels.json; a language not yet converted is built with warnings.
-TEST(ContentLevels, BuildScriptFailsOnlyForConvertedLanguages) {
+// A broken source stops the build, naming file, line, level and rule, and writes no levels.json.
+TEST(ContentLevels, BuildScriptStopsOnABrokenRule) {
     if (!CanRunBuildScript()) {
         GTEST_SKIP() << "needs python3 and a built letterpath-grid";
     }
-    ASSERT_EQ(ConvertedLanguages().count("English"), 1u);
-    ASSERT_EQ(ConvertedLanguages().count("Fixture"), 0u);
-    const std::string source = "# two levels\nAnimals: CAT DOG OWL\nLonger: CATS DOGS FROG\n";
-    for (const std::string folderName : {"English", "Fixture"}) {
-        SCOPED_TRACE(folderName);
-        test::TempFolder content("levels");
-        const std::filesystem::path language = content / "languages" / folderName;
-        std::filesystem::create_directories(language);
-        std::ofstream(language / "levels.txt") << source;
-        const int status = RunBuildScript(
-            "--content '" + content.Path().string() + "' " + folderName, content / "out.txt");
-        const std::string output = test::ReadText(content / "out.txt");
-        EXPECT_NE(output.find("levels.txt:3: level 2 'Longer': curve:"), std::string::npos)
-            << output;
-        EXPECT_NE(output.find("count: 2 levels"), std::string::npos) << output;
-        if (folderName == "English") {
-            EXPECT_EQ(status, 1) << output;
-            EXPECT_FALSE(std::filesystem::exists(language / "levels.json"));
-        } else {
-            EXPECT_EQ(status, 0) << output;
-            EXPECT_NE(output.find("warning:"), std::string::npos) << output;
-            EXPECT_TRUE(std::filesystem::exists(language / "levels.json"));
-        }
-    }
+    test::TempFolder content("levels");
+    const std::filesystem::path language = content / "languages" / "English";
+    std::filesystem::create_directories(language);
+    std::ofstream(language / "levels.txt")
+        << "# two levels\nAnimals: CAT DOG OWL\nLonger: CATS DOGS FROG\n";
+    const int status =
+        RunBuildScript("--content '" + content.Path().string() + "' English", content / "out.txt");
+    const std::string output = test::ReadText(content / "out.txt");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("levels.txt:3: level 2 'Longer': curve:"), std::string::npos) << output;
+    EXPECT_NE(output.find("count: 2 levels"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(language / "levels.json"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/Text.h"
 
-// The rules every language's level list follows once it is converted (the same rules the build
+// The rules every language's level list follows (the same rules the build
 // script checks on the source): word letters and alphabet, board areas with sides 3 to 7, the
 // difficulty curve by position, the overlap and reuse limits, and the minimum level count.
 namespace lp::authoringtest {

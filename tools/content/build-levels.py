@@ -5,19 +5,16 @@ Reads content/languages/<Folder>/levels.txt (one level a line, `Title: WORD WORD
 a comment line), lays each level out with `letterpath-grid author` and writes
 content/languages/<Folder>/levels.json ({"LevelGrids": [...]}, one level a line).
 
-Every level is checked against the level rules (level_rules.py, naming file, line, level and
-rule). For the languages listed in levels-converted.txt a broken rule fails the build; the others
-get warnings: all of them when the folder is named on the command line, a count per rule
-otherwise.
+Every level is checked against the level rules (level_rules.py); a broken rule fails the build,
+naming file, line, level and rule.
 
 The seed of level N of a language is derived from the folder name and N (see LevelSeed), so a
 rebuild gives byte-identical files. A line may end with `@SEED` to choose another seed for that
 level, for example when the designer prefers another layout.
 
-  build-levels.py [--grid PATH] [--content DIR] [--check] [--converted] [FOLDER...]
+  build-levels.py [--grid PATH] [--content DIR] [--check] [FOLDER...]
 
 --check builds into memory and fails when a committed levels.json differs from the build.
---converted builds only the languages listed in levels-converted.txt.
 Exit status: 0 on success, 1 when a source line is unusable or a check fails.
 """
 
@@ -28,7 +25,6 @@ import os
 import subprocess
 import sys
 import zlib
-from collections import Counter
 from pathlib import Path
 
 import level_rules
@@ -91,28 +87,18 @@ def AuthorLevel(grid, folder, level_id, title, words, seed):
     return layout
 
 
-def CheckRules(folder, source, levels, converted, verbose):
-    """Raises SourceError listing every broken rule of a converted language; warns otherwise."""
+def CheckRules(folder, source, levels):
+    """Raises SourceError listing every broken level rule."""
     problems = level_rules.Check(folder, source, [(n, t, w) for n, t, w, _ in levels])
-    if not problems:
-        return
-    if folder in converted:
+    if problems:
         raise SourceError("\n".join(text for _, text in problems))
-    if verbose:
-        for _, text in problems:
-            print(f"warning: {text}", file=sys.stderr)
-    else:
-        rules = Counter(rule for rule, _ in problems)
-        summary = ", ".join(f"{rule} {n}" for rule, n in sorted(rules.items()))
-        print(f"warning: {folder} is not converted yet: {len(problems)} level rule problems "
-              f"({summary}); name the folder to list them", file=sys.stderr)
 
 
-def BuildLanguage(grid, folder_path, pool, converted, verbose):
+def BuildLanguage(grid, folder_path, pool):
     folder = folder_path.name
     source = folder_path / "levels.txt"
     levels = ReadSource(source)
-    CheckRules(folder, source, levels, converted, verbose)
+    CheckRules(folder, source, levels)
     jobs = []
     for index, (number, title, words, seed) in enumerate(levels, start=1):
         chosen = seed if seed is not None else LevelSeed(folder, index)
@@ -148,8 +134,6 @@ def main():
     parser.add_argument("--content", default=str(REPO / "content"))
     parser.add_argument("--check", action="store_true",
                         help="compare with the committed levels.json instead of writing")
-    parser.add_argument("--converted", action="store_true",
-                        help="only the languages listed in levels-converted.txt")
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args()
 
@@ -159,19 +143,15 @@ def main():
               file=sys.stderr)
         return 1
     languages = Path(args.content) / "languages"
-    converted = level_rules.ReadConverted()
     folders = [languages / name for name in args.folders] if args.folders else sorted(
         p for p in languages.iterdir() if (p / "levels.txt").is_file())
-    if args.converted:
-        folders = [p for p in folders if p.name in converted]
 
     failed = False
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for folder_path in folders:
             print(f"{folder_path.name}: reading {folder_path / 'levels.txt'}", flush=True)
             try:
-                text, built = BuildLanguage(grid, folder_path, pool, converted,
-                                            verbose=bool(args.folders))
+                text, built = BuildLanguage(grid, folder_path, pool)
             except (SourceError, OSError) as error:
                 print(error, file=sys.stderr)
                 failed = True

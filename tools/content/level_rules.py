@@ -11,17 +11,13 @@ Each problem names the file, the line, the level and the rule broken. The rules:
   reuse     a word appears in at most three levels
   count     English has at least 400 levels, every other language at least 150
 
-The languages whose levels have been rewritten to these rules are listed in
-tools/content/levels-converted.txt; the build fails on their problems and only warns on the
-others' until they are converted.
+The build fails on any problem, and the content tests check every language.
 """
 
-from pathlib import Path
 
 MIN_SIDE, MAX_SIDE = 3, 7
 MIN_WORD, MAX_WORD = 3, 10
 MOST_LEVELS_PER_WORD = 3
-CONVERTED_LIST = Path(__file__).resolve().parent / "levels-converted.txt"
 
 LATIN = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 KANA = ({chr(c) for c in range(0x3041, 0x3097)} | {chr(c) for c in range(0x30A1, 0x30FB)} |
@@ -69,18 +65,6 @@ def Areas():
 
 def MinimumLevels(folder):
     return 400 if folder == "English" else 150
-
-
-def ReadConverted(path=CONVERTED_LIST):
-    """Folders listed one a line; `#` starts a comment."""
-    if not path.is_file():
-        return set()
-    names = set()
-    for line in path.read_text(encoding="utf-8").splitlines():
-        line = line.split("#", 1)[0].strip()
-        if line:
-            names.add(line)
-    return names
 
 
 def Band(position, count):
