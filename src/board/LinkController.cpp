@@ -144,10 +144,13 @@ void LinkController::Update(float /*dt*/) {
     }
 }
 
+bool LinkController::OutsideGuide(const GridLetter* cell) const {
+    const BoardHost* game = Host();
+    return game != nullptr && game->IsGuide() && !cell->isGuide;
+}
+
 bool LinkController::AddSelectedLetter(GridLetter* letter) {
-    BoardHost* game = Host();
-    if (letter == nullptr || letter->isFinish || letter->isNull ||
-        (game != nullptr && game->IsGuide() && !letter->isGuide)) {
+    if (letter == nullptr || letter->isFinish || letter->isNull || OutsideGuide(letter)) {
         return false;
     }
     if (LinkLetters->empty()) {
@@ -177,7 +180,7 @@ bool LinkController::AddSelectedLetter(GridLetter* letter) {
         bool open = true;
         for (Vec2 pos = from + step;; pos = pos + step) {
             GridLetter* cell = grid->CellAt(pos);
-            if (cell == nullptr || cell->isNull || cell->isFinish) {
+            if (cell == nullptr || cell->isNull || cell->isFinish || OutsideGuide(cell)) {
                 open = false;
                 break;
             }
@@ -233,7 +236,7 @@ bool LinkController::Step(int direction, GridLetter* current, GridLetter* target
     const Vec2 next =
         current->LetterPos + Vec2{DirectionStep[direction][0], DirectionStep[direction][1]};
     GridLetter* neighbour = grid != nullptr ? grid->CellAt(next) : nullptr;
-    if (Blocked(neighbour)) {
+    if (Blocked(neighbour) || OutsideGuide(neighbour)) {
         ++addnum;
         return Step((direction + 1) % 4, current, target, letters, outLetters);
     }

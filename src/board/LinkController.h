@@ -73,6 +73,8 @@ public:
 private:
     GridController* Board() const;
     BoardHost* Host() const;
+    // While a tutorial step is up, only its highlighted cells may join a trace.
+    bool OutsideGuide(const GridLetter* cell) const;
     void DrawAllNormal();
     // The outcomes of a judged trace, as the board shows them.
     void ShowFoundWord(const TracedWord& trace, const LinkWordFlags& flags);

@@ -91,6 +91,22 @@ protected:
         event.position = at;
         Frames(1, {event});
     }
+    // Presses the first cell and moves straight onto the second, with only the given cells
+    // highlighted: the trace holds the first cell and nothing outside the highlight.
+    void ExpectTraceStaysInHighlight(const std::vector<std::pair<int, int>>& highlighted,
+                                     std::pair<int, int> from, std::pair<int, int> to) {
+        for (const auto& [x, y] : highlighted) {
+            At(x, y)->SetCanvsSortOrder(true);
+        }
+        guideHost.guide = true;
+        Pointer(PointerEvent::Type::Down, CellAt(from.first, from.second));
+        Pointer(PointerEvent::Type::Move, CellAt(to.first, to.second));
+        ASSERT_FALSE(link->LinkLetters->empty());
+        EXPECT_EQ(link->LinkLetters->front(), At(from.first, from.second));
+        for (const GridLetter* cell : *link->LinkLetters) {
+            EXPECT_TRUE(cell->isGuide) << "cell " << cell->LetterPos.x << "," << cell->LetterPos.y;
+        }
+    }
 };
 
 TEST_F(Guide, AStepShowsItsPartWithTheWordInColourAndTintsTheButtons) {
@@ -157,6 +173,16 @@ TEST_F(Guide, AWrongTraceOnTheHighlightStartsANewPass) {
     Seconds(0.5f);
     Drag({{0, 1}, {1, 1}, {2, 1}, {2, 0}});
     EXPECT_EQ(guideHost.judged.back(), "CAT");
+}
+
+// A move that skips cells fills the gap (along a row) or walks round (diagonally); while a step
+// is up, neither may take a cell outside the highlight.
+TEST_F(Guide, AMoveAlongARowNeverFillsInACellOutsideTheHighlight) {
+    ExpectTraceStaysInHighlight({{0, 1}, {2, 1}}, {0, 1}, {2, 1});
+}
+
+TEST_F(Guide, ADiagonalMoveNeverWalksRoundThroughACellOutsideTheHighlight) {
+    ExpectTraceStaysInHighlight({{0, 1}, {1, 0}}, {0, 1}, {1, 0});
 }
 
 TEST_F(Guide, AMessageStepsButtonEndsTheStepAndHidesTheOverlay) {
