@@ -5,7 +5,7 @@
 //   - level 1 with its first step: the dim overlay, the raised cells and the hand's passes;
 //   - level 5 with the Refresh step: the overlay and the raised button;
 //   - level 9's daily reward: the panel's opening and its boxes' idle pulse, then a box picked
-//     and the reward view with its turning glow.
+//     and the reward view with its turning glow (also reported alone: view_p50_us, view_p99_us).
 // Goals on one core: under 2 ms a drawn frame (p99 under 3 ms).
 
 #include <benchmark/benchmark.h>
@@ -54,10 +54,15 @@ void BM_DailyRewardDrawn(benchmark::State& state) {
             state.SkipWithError("no box to pick");
             return;
         }
+        FrameTimes view;  // the reward view alone
         for (int i = 0; i < 180; ++i) {
-            times.Add(session.TimedFrame({}, true));
+            const auto spent = session.TimedFrame({}, true);
+            times.Add(spent);
+            view.Add(spent);
         }
         times.Report(state);
+        state.counters["view_p50_us"] = view.Percentile(0.50);
+        state.counters["view_p99_us"] = view.Percentile(0.99);
     }
 }
 BENCHMARK(BM_DailyRewardDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);

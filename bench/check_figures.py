@@ -30,6 +30,8 @@ FIGURES = [
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p50_us", 2000, True),
     (SCREENS, "BM_ThemesPanelDrawn/iterations:1", "p50_us", 2000, True),
     (GUIDE, "BM_GuideStepDrawn/1/iterations:1", "p50_us", 2000, True),
+    # The daily gift: its boxes, then the reward view with the turning glow.
+    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p50_us", 2000, True),
     # The level screen with the clouds, the effect with the largest particles.
     (THEMES, "BM_ThemedLevelFrameDrawn/205", "real_time", 2000, True),
     (THEMES, "BM_ThemedLevelFrameUndrawn/205", "real_time", 200, True),
@@ -40,7 +42,6 @@ FIGURES = [
     # Not reached yet, or (a drawn frame's p99) too noisy on a loaded machine: reported only.
     (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
-    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p50_us", 2000, False),
     (SCREENS, "BM_StartToFirstFrame/iterations:1", "p50_us", 60000, False),
 ]
 

@@ -34,10 +34,10 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s) {
 
 #if defined(__SSE2__)
 
-// Eight 16-bit lanes, x / 255 each (x up to 65280).
+// Eight 16-bit lanes, x / 255 each (x up to 65280), as Div255 rounds it: (x + 1) * 257 >> 16
+// is the same number for every such x, in two instructions.
 inline __m128i Div255x8(__m128i x) {
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
 // Each pixel's alpha in its four lanes (two pixels of 16-bit lanes B, G, R, A).
@@ -130,8 +130,13 @@ void BlendRowTinted(uint32_t* dst, const uint32_t* src, int count, SDL_Color tin
     const __m128i colour =
         _mm_set_epi16(tint.a, tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b);
     const auto tinted = [&](__m128i s16) { return Div255x8(_mm_mullo_epi16(s16, colour)); };
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Clear texels leave the pixels as they are (the formula gives d back exactly).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
         __m128i* out = reinterpret_cast<__m128i*>(dst + i);
         const __m128i d = _mm_loadu_si128(out);
         _mm_storeu_si128(out,
@@ -151,9 +156,57 @@ void BlendRowTinted(uint32_t* dst, const uint32_t* src, int count, SDL_Color tin
     }
 }
 
+namespace {
+
+// count pixels of one colour, sixteen bytes a store (the compiler leaves a plain fill of 32-bit
+// values at one a store).
+void FillRow(uint32_t* dst, int count, uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 16 <= count; i += 16) {
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(out, value);
+        _mm_storeu_si128(out + 1, value);
+        _mm_storeu_si128(out + 2, value);
+        _mm_storeu_si128(out + 3, value);
+    }
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), value);
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = colour;
+    }
+}
+
+#if defined(__SSE2__)
+// dst = constant + weigh(dst * inverse) in every channel, four pixels at a time; returns how many
+// pixels it did (a multiple of four).
+template <typename Weigh>
+int MixRow(uint32_t* dst, int count, uint32_t constant, uint32_t inverse, Weigh weigh) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(constant)), zero);
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(inverse));
+    const auto mix = [&](__m128i d16) {
+        return _mm_add_epi16(source, weigh(_mm_mullo_epi16(d16, factor)));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)),
+                                               mix(_mm_unpackhi_epi8(d, zero))));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha) {
     if (blend == BlitBlend::Replace) {
-        std::fill(dst, dst + count, colour);
+        FillRow(dst, count, colour);
         return;
     }
     const uint32_t a = colour >> 24;
@@ -167,7 +220,7 @@ void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, 
             return;
         }
         if (a == 255) {
-            std::fill(dst, dst + count, colour);
+            FillRow(dst, count, colour);
             return;
         }
         for (int shift = 0; shift < 32; shift += 8) {
@@ -185,19 +238,10 @@ void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, 
     const auto weight = [&](uint32_t x) { return modulated ? Div255(x) : x >> 8; };
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(constant)), zero);
-    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(inverse));
-    const auto mix = [&](__m128i d16) {
-        const __m128i product = _mm_mullo_epi16(d16, factor);
-        return _mm_add_epi16(source, modulated ? Div255x8(product) : _mm_srli_epi16(product, 8));
-    };
-    for (; i + 4 <= count; i += 4) {
-        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-        const __m128i d = _mm_loadu_si128(out);
-        _mm_storeu_si128(out, _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)),
-                                               mix(_mm_unpackhi_epi8(d, zero))));
-    }
+    i = modulated ? MixRow(dst, count, constant, inverse,
+                           [](__m128i product) { return Div255x8(product); })
+                  : MixRow(dst, count, constant, inverse,
+                           [](__m128i product) { return _mm_srli_epi16(product, 8); });
 #endif
     for (; i < count; ++i) {
         uint32_t out = 0;

@@ -526,7 +526,7 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
         if (!kept) {
             return false;
         }
-        ScaledTexture entry{kept, bytes, frame, nullptr};
+        ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false};
         if (kept.pixels != nullptr) {
             // The inside of the rect is its colour: filled, not read, when drawn.
             entry.solid =
@@ -651,7 +651,7 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
         return false;
     }
     kept.triangles = true;
-    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr});
+    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false});
     scaledBytes += bytes;
     CopyKept(kept, destination, color.a, false);
     return true;
@@ -687,10 +687,15 @@ bool SdlCanvas::TurnedQuad(const TextureSource& source, SDL_Color color) {
         std::lround(std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y)));
     if (width > 0 && height > 0 && texelRect.w > 0 && texelRect.h > 0 &&
         3 * width * height < 2 * texelRect.w * texelRect.h) {
-        const Kept small = ScaledCopy(source, texelRect, width, height, 0, {255, 255, 255, 255});
+        const Kept small =
+            ScaledCopy(source, texelRect, width, height, 0, {255, 255, 255, 255}, true);
         if (small.pixels != nullptr) {
             texels = {static_cast<const uint8_t*>(small.pixels->pixels), width, height,
                       small.pixels->pitch, false};
+            if (small.alpha != nullptr) {
+                texels.alpha = small.alpha->values.data();
+                texels.colour = small.alpha->colour;
+            }
             texelRect = {0, 0, width, height};
         }
     }
@@ -834,14 +839,30 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rec
     SDL_RenderCopy(renderer, texture, source, &destination);
 }
 
+void SdlCanvas::KeepAlpha(ScaledTexture& entry) {
+    if (entry.alphaChecked || entry.kept.pixels == nullptr) {
+        return;
+    }
+    entry.alphaChecked = true;
+    if (std::optional<AlphaTexels> found = FindAlphaTexels(*entry.kept.pixels)) {
+        entry.alpha = std::make_unique<AlphaTexels>(std::move(*found));
+        entry.kept.alpha = entry.alpha.get();
+        entry.bytes += entry.alpha->values.size();
+        scaledBytes += entry.alpha->values.size();
+    }
+}
+
 SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
-                                      int height, int flip, SDL_Color tint) {
+                                      int height, int flip, SDL_Color tint, bool withAlpha) {
     const uint32_t rgb = (static_cast<uint32_t>(tint.r) << 16) |
                          (static_cast<uint32_t>(tint.g) << 8) | static_cast<uint32_t>(tint.b);
     const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip, rgb};
     const auto found = scaledTextures.find(key);
     if (found != scaledTextures.end()) {
         found->second.lastFrame = frame;
+        if (withAlpha) {
+            KeepAlpha(found->second);
+        }
         return found->second.kept;
     }
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
@@ -892,7 +913,7 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
     if (!kept) {
         return {};
     }
-    ScaledTexture entry{kept, bytes, frame, nullptr};
+    ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false};
     if (kept.pixels != nullptr && width >= 64 && height >= 16) {
         // Panels and plates are one colour inside (a nine-slice's stretched centre above all):
         // those runs are filled, not read, when drawn.
@@ -902,9 +923,12 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
         entry.solid = std::make_unique<SolidRuns>(FindSolidRuns(*kept.pixels, centre));
         kept.solid = entry.kept.solid = entry.solid.get();
     }
-    scaledTextures.emplace(key, std::move(entry));
     scaledBytes += bytes;
-    return kept;
+    ScaledTexture& keptEntry = scaledTextures.emplace(key, std::move(entry)).first->second;
+    if (withAlpha) {
+        KeepAlpha(keptEntry);
+    }
+    return keptEntry.kept;
 }
 
 void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,

@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/PixelBlend.h"
+#include "platform/sdl/TurnedQuad.h"
 
 namespace lp {
 
@@ -93,7 +94,8 @@ private:
     struct Kept {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;
-        const SolidRuns* solid = nullptr;  // pixels: where they are one colour
+        const SolidRuns* solid = nullptr;    // pixels: where they are one colour
+        const AlphaTexels* alpha = nullptr;  // pixels of one colour: their alphas alone
         bool triangles = false;  // rasterised triangles: blended as the renderer blends those
         explicit operator bool() const { return texture != nullptr || pixels != nullptr; }
     };
@@ -102,6 +104,8 @@ private:
         size_t bytes = 0;
         uint64_t lastFrame = 0;
         std::unique_ptr<SolidRuns> solid;
+        std::unique_ptr<AlphaTexels> alpha;
+        bool alphaChecked = false;
     };
 
     TextureSource ImageTexture(const Image& image);
@@ -113,9 +117,12 @@ private:
     void TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
                       SDL_Color color);
     // Software renderer: the source rectangle resized to width x height, mirrored by flip and
-    // coloured by tint, in the output's pixel format, made once; null when not cached.
+    // coloured by tint, in the output's pixel format, made once; null when not cached. With
+    // withAlpha, also its alphas alone when the copy is of one colour (Kept::alpha).
     Kept ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width, int height,
-                    int flip, SDL_Color tint);
+                    int flip, SDL_Color tint, bool withAlpha = false);
+    // The alphas of a kept copy of one colour, found once (see FindAlphaTexels).
+    void KeepAlpha(ScaledTexture& entry);
     // A kept image of w x h pixels from an ARGB8888 surface's top-left corner; empty on failure.
     Kept KeepPixels(SDL_Surface* pixels, int w, int h);
     // Software renderer: draws the rounded rect waiting in vertices as a kept image with the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/sdl/PixelBlend.h"
 
@@ -29,9 +28,35 @@ void Narrow(float f0, float slope, int& from, int& to) {
 
 }  // namespace
 
+std::optional<AlphaTexels> FindAlphaTexels(const SDL_Surface& argb) {
+    AlphaTexels found;
+    found.values.resize(static_cast<size_t>(argb.w) * static_cast<size_t>(argb.h));
+    bool coloured = false;
+    for (int y = 0; y < argb.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb.pixels) + static_cast<ptrdiff_t>(y) * argb.pitch);
+        uint8_t* alpha = found.values.data() + static_cast<size_t>(y) * static_cast<size_t>(argb.w);
+        for (int x = 0; x < argb.w; ++x) {
+            const uint32_t texel = row[x];
+            alpha[x] = static_cast<uint8_t>(texel >> 24);
+            if (alpha[x] == 0) {
+                continue;
+            }
+            if (!coloured) {
+                found.colour = texel & 0x00FFFFFFu;
+                coloured = true;
+            } else if ((texel & 0x00FFFFFFu) != found.colour) {
+                return std::nullopt;
+            }
+        }
+    }
+    return found;
+}
+
 void DrawTurnedQuad(const Texels& texels, const SDL_Rect& texelRect, const SDL_FPoint corners[4],
                     SDL_Color tint, SDL_Surface& target, const SDL_Rect& clip) {
-    if (texels.pixels == nullptr || texelRect.w <= 0 || texelRect.h <= 0) {
+    if ((texels.pixels == nullptr && texels.alpha == nullptr) || texelRect.w <= 0 ||
+        texelRect.h <= 0) {
         return;
     }
     // Screen position p = corner0 + s * across + t * down, with s and t in [0, 1).
@@ -73,53 +98,96 @@ void DrawTurnedQuad(const Texels& texels, const SDL_Rect& texelRect, const SDL_F
         int from = 0;
         int to = 0;
     };
-    std::vector<Span> spans(static_cast<size_t>(std::max(0, y1 - y0)));
-    for (int y = y0; y < y1; ++y) {
+    constexpr int BlockHeight = 8;
+    Span spans[BlockHeight];  // the rows of the blocks being walked
+    const auto spanOf = [&](int y) {
         const float cy = static_cast<float>(y) + 0.5f - corners[0].y;
-        Span& span = spans[static_cast<size_t>(y - y0)];
-        span = {sy * cy - sx * corners[0].x, ty * cy - tx * corners[0].x, x0, x1};
+        Span span{sy * cy - sx * corners[0].x, ty * cy - tx * corners[0].x, x0, x1};
         Narrow(span.s0, sx, span.from, span.to);
         Narrow(span.t0, tx, span.from, span.to);
-    }
+        return span;
+    };
     // Walked in blocks of a few rows and columns: the texels of a turned quad's pixel row lie
     // along a slant through many texture rows, which the block's next rows use again while they
     // are still in the cache. Each block's texels are gathered, then blended four at a time.
+    // Texel positions step along a row in 16.16 fixed point from the row's first pixel.
     constexpr int BlockWidth = 32;
-    constexpr int BlockHeight = 8;
+    constexpr float One = 65536.0f;
+    const float width = static_cast<float>(texelRect.w);
+    const float height = static_cast<float>(texelRect.h);
+    const auto stepOf = [](float perPixel) {
+        return static_cast<int32_t>(std::clamp(perPixel * One, -1e9f, 1e9f));
+    };
+    const int32_t du = stepOf(sx * width);
+    const int32_t dv = stepOf(tx * height);
+    // Inside the picture, no texel needs its own bounds check.
+    const bool inside = texelRect.x >= 0 && texelRect.y >= 0 &&
+                        texelRect.x + texelRect.w <= texels.width &&
+                        texelRect.y + texelRect.h <= texels.height;
+    const int lastU = texelRect.w - 1;
+    const int lastV = texelRect.h - 1;
+    const uint8_t* const pixels = texels.pixels;
+    const uint8_t* const alpha = texels.alpha;
     uint32_t gathered[BlockWidth];
     for (int top = y0; top < y1; top += BlockHeight) {
-        for (int left = x0; left < x1; left += BlockWidth) {
-            for (int y = top; y < std::min(y1, top + BlockHeight); ++y) {
-                const Span& span = spans[static_cast<size_t>(y - y0)];
+        const int bottom = std::min(y1, top + BlockHeight);
+        int bandFrom = x1;
+        int bandTo = x0;
+        for (int y = top; y < bottom; ++y) {
+            spans[y - top] = spanOf(y);
+            bandFrom = std::min(bandFrom, spans[y - top].from);
+            bandTo = std::max(bandTo, spans[y - top].to);
+        }
+        for (int left = bandFrom; left < bandTo; left += BlockWidth) {
+            for (int y = top; y < bottom; ++y) {
+                const Span& span = spans[y - top];
                 const int from = std::max(span.from, left);
                 const int to = std::min(span.to, left + BlockWidth);
-                for (int x = from; x < to; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f;
-                    const float s = std::clamp(span.s0 + sx * px, 0.0f, 1.0f);
-                    const float t = std::clamp(span.t0 + tx * px, 0.0f, 1.0f);
-                    const int u = std::clamp(
-                        texelRect.x + static_cast<int>(s * static_cast<float>(texelRect.w)),
-                        texelRect.x, texelRect.x + texelRect.w - 1);
-                    const int v = std::clamp(
-                        texelRect.y + static_cast<int>(t * static_cast<float>(texelRect.h)),
-                        texelRect.y, texelRect.y + texelRect.h - 1);
-                    uint32_t texel = 0;  // clear where the rectangle leaves the picture
-                    if (u >= 0 && v >= 0 && u < texels.width && v < texels.height) {
-                        texel = reinterpret_cast<const uint32_t*>(
-                            texels.pixels + static_cast<ptrdiff_t>(v) * texels.pitch)[u];
-                        if (texels.rgba) {  // R and B change places
-                            texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) |
-                                    ((texel & 0xFFu) << 16);
+                if (to <= from) {
+                    continue;
+                }
+                const float px = static_cast<float>(from) + 0.5f;
+                const float s = std::clamp(span.s0 + sx * px, 0.0f, 1.0f);
+                const float t = std::clamp(span.t0 + tx * px, 0.0f, 1.0f);
+                int32_t u = static_cast<int32_t>(s * width * One);
+                int32_t v = static_cast<int32_t>(t * height * One);
+                if (texels.alpha != nullptr) {
+                    for (int x = from; x < to; ++x, u += du, v += dv) {
+                        const int iu = texelRect.x + std::clamp(u >> 16, 0, lastU);
+                        const int iv = texelRect.y + std::clamp(v >> 16, 0, lastV);
+                        uint32_t texel = 0;
+                        if (inside ||
+                            (iu >= 0 && iv >= 0 && iu < texels.width && iv < texels.height)) {
+                            texel = texels.colour |
+                                    static_cast<uint32_t>(
+                                        alpha[static_cast<ptrdiff_t>(iv) * texels.width + iu])
+                                        << 24;
                         }
+                        gathered[x - from] = texel;
                     }
-                    gathered[x - from] = texel;
+                } else {
+                    for (int x = from; x < to; ++x, u += du, v += dv) {
+                        const int iu = texelRect.x + std::clamp(u >> 16, 0, lastU);
+                        const int iv = texelRect.y + std::clamp(v >> 16, 0, lastV);
+                        uint32_t texel = 0;  // clear where the rectangle leaves the picture
+                        if (inside ||
+                            (iu >= 0 && iv >= 0 && iu < texels.width && iv < texels.height)) {
+                            texel = reinterpret_cast<const uint32_t*>(
+                                pixels + static_cast<ptrdiff_t>(iv) * texels.pitch)[iu];
+                        }
+                        gathered[x - from] = texel;
+                    }
                 }
-                if (to > from) {
-                    auto* row =
-                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
-                                                    static_cast<ptrdiff_t>(y) * target.pitch);
-                    BlendRowTinted(row + from, gathered, to - from, tint);
+                if (texels.rgba && alpha == nullptr) {  // R and B change places
+                    for (int i = 0; i < to - from; ++i) {
+                        const uint32_t texel = gathered[i];
+                        gathered[i] = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) |
+                                      ((texel & 0xFFu) << 16);
+                    }
                 }
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
+                                                        static_cast<ptrdiff_t>(y) * target.pitch);
+                BlendRowTinted(row + from, gathered, to - from, tint);
             }
         }
     }
