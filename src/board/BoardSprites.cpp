@@ -47,9 +47,9 @@ std::unique_ptr<Image> MakeBandImage(bool up, bool left, bool right, bool down) 
     const std::array<float, 4> radii{
         (!up && !left) ? radius : 0.0f, (!up && !right) ? radius : 0.0f,
         (!down && !left) ? radius : 0.0f, (!down && !right) ? radius : 0.0f};
-    return MakeImage(SpritePixels, SpritePixels, [&](float x, float y) {
+    return MakePaintedImage(SpritePixels, SpritePixels, [=](float x, float y, float pixel) {
         const float d = RoundedRectDistance(x, y, x0, y0, x1, y1, radii);
-        const float alpha = Clamp01(0.5f - d);
+        const float alpha = Clamp01(0.5f - d / pixel);
         // A slightly darker rim along the outline, so the band keeps an edge on any backdrop.
         const float rim = Clamp01((d + 5.0f) / 4.0f);
         const float shade = 1.0f - 0.18f * rim;
@@ -63,13 +63,13 @@ std::unique_ptr<Image> MakeTileImage() {
     const float inset = 0.05f * n;
     const float radius = 0.2f * n;
     const std::array<float, 4> radii{radius, radius, radius, radius};
-    return MakeImage(SpritePixels, SpritePixels, [&](float x, float y) {
+    return MakePaintedImage(SpritePixels, SpritePixels, [=](float x, float y, float pixel) {
         const float body =
             RoundedRectDistance(x, y, inset, inset, n - inset, n - inset - 7.0f, radii);
         const float lip =
             RoundedRectDistance(x, y, inset, inset + 7.0f, n - inset, n - inset, radii);
-        const float bodyAlpha = Clamp01(0.5f - body);
-        const float lipAlpha = Clamp01(0.5f - lip);
+        const float bodyAlpha = Clamp01(0.5f - body / pixel);
+        const float lipAlpha = Clamp01(0.5f - lip / pixel);
         const float t = y / n;
         const float face = 1.0f - 0.07f * t;
         const float lipShade = 0.72f;
@@ -90,11 +90,11 @@ std::unique_ptr<Image> MakeCornerImage() {
     // In units of the band inset: the piece spans [-1, 2.5] around the corner point, the arc is
     // centred at (2.5, 2.5) with radius 3.5 (tangent to both neighbours' inset edges).
     const float unit = n / 3.5f;
-    return MakeImage(SpritePixels, SpritePixels, [&](float x, float y) {
+    return MakePaintedImage(SpritePixels, SpritePixels, [=](float x, float y, float pixel) {
         const float px = x / unit - 1.0f;
         const float py = y / unit - 1.0f;
         const float d = std::hypot(px - 2.5f, py - 2.5f) - 3.5f;
-        const float alpha = Clamp01(d * unit + 0.5f);
+        const float alpha = Clamp01(d * unit / pixel + 0.5f);
         return Color{1.0f, 1.0f, 1.0f, alpha};
     });
 }

@@ -35,29 +35,34 @@ std::unique_ptr<Image> MakeHandImage() {
     const Color outline{0.18f, 0.20f, 0.31f, 1.0f};
     const Color fill{1.0f, 1.0f, 1.0f, 1.0f};
     const Color shadow{0.0f, 0.0f, 0.0f, 0.25f};
-    return MakeImageOnUse(
-        static_cast<int>(96 * Detail), static_cast<int>(120 * Detail), [=](float x, float y) {
+    return MakePaintedImageOnUse(
+        static_cast<int>(96 * Detail), static_cast<int>(120 * Detail),
+        [=](float x, float y, float pixel) {
             const Point p{x / Detail, y / Detail};
             const float d = HandShape(p) * Detail;
             const float s = HandShape(Point{p.x - 3.0f, p.y - 4.0f}) * Detail;
             Color color{0.0f, 0.0f, 0.0f, 0.0f};
-            color = Over(Color{shadow.r, shadow.g, shadow.b, shadow.a * Coverage(s - 2.0f)}, color);
-            color = Over(Color{outline.r, outline.g, outline.b, Coverage(d)}, color);
-            color = Over(Color{fill.r, fill.g, fill.b, Coverage(d + 3.0f * Detail)}, color);
+            color =
+                Over(Color{shadow.r, shadow.g, shadow.b, shadow.a * Coverage((s - 2.0f) / pixel)},
+                     color);
+            color = Over(Color{outline.r, outline.g, outline.b, Coverage(d / pixel)}, color);
+            color =
+                Over(Color{fill.r, fill.g, fill.b, Coverage((d + 3.0f * Detail) / pixel)}, color);
             return color;
         });
 }
 
 // A rounded arrow head pointing down with a short stem.
 std::unique_ptr<Image> MakeArrowImage() {
-    return MakeImageOnUse(
-        static_cast<int>(56 * Detail), static_cast<int>(56 * Detail), [](float x, float y) {
+    return MakePaintedImageOnUse(
+        static_cast<int>(56 * Detail), static_cast<int>(56 * Detail),
+        [](float x, float y, float pixel) {
             const Point p{x / Detail, y / Detail};
             const float stem = Capsule(p, Point{28.0f, 6.0f}, Point{28.0f, 40.0f}, 6.0f);
             const float left = Capsule(p, Point{10.0f, 26.0f}, Point{28.0f, 46.0f}, 6.0f);
             const float right = Capsule(p, Point{46.0f, 26.0f}, Point{28.0f, 46.0f}, 6.0f);
             const float d = std::min({stem, left, right}) * Detail;
-            return Color{1.0f, 1.0f, 1.0f, Coverage(d)};
+            return Color{1.0f, 1.0f, 1.0f, Coverage(d / pixel)};
         });
 }
 

@@ -52,6 +52,32 @@ Image::Image(int w, int h, Shader shader)
     version = 1;
 }
 
+Image::Image(int w, int h, std::shared_ptr<const Painter> picture)
+    : Image(w, h, Shader([picture](float x, float y) { return (*picture)(x, y, 1.0f); })) {
+    painter = std::move(picture);
+}
+
+const Image& Image::Detailed(float scale) const {
+    if (!painter || !(scale > 1.0f)) {
+        return *this;
+    }
+    const float step = std::ceil(scale / DetailStep) * DetailStep;
+    if (!detailed || detailedScale != step) {
+        const int w = static_cast<int>(std::lround(static_cast<float>(width) * step));
+        const int h = static_cast<int>(std::lround(static_cast<float>(height) * step));
+        // The same picture on a finer grid: pixel centres mapped back into this image's pixels.
+        const float sx = static_cast<float>(width) / static_cast<float>(w);
+        const float sy = static_cast<float>(height) / static_cast<float>(h);
+        const float pixel = 1.0f / step;
+        detailed = std::make_unique<Image>(
+            w, h, Shader([picture = painter, sx, sy, pixel](float x, float y) {
+                return (*picture)(x * sx, y * sy, pixel);
+            }));
+        detailedScale = step;
+    }
+    return *detailed;
+}
+
 void Image::Paint() const {
     const Shader shader = std::move(pending);
     pending = nullptr;
@@ -93,19 +119,30 @@ std::unique_ptr<Image> MakeImageOnUse(int width, int height, Image::Shader shade
     return std::make_unique<Image>(width, height, std::move(shader));
 }
 
+std::unique_ptr<Image> MakePaintedImageOnUse(int width, int height, Image::Painter painter) {
+    return std::make_unique<Image>(width, height,
+                                   std::make_shared<const Image::Painter>(std::move(painter)));
+}
+
+std::unique_ptr<Image> MakePaintedImage(int width, int height, Image::Painter painter) {
+    auto image = MakePaintedImageOnUse(width, height, std::move(painter));
+    image->Data();
+    return image;
+}
+
 std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius, Color color,
                                             float feather) {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
     const float r = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
     const float soft = std::max(feather, 0.01f);
-    return MakeImage(width, height, [=](float x, float y) {
+    return MakePaintedImage(width, height, [=](float x, float y, float pixel) {
         // Signed distance to the rounded rectangle's edge (negative inside).
         const float qx = std::fabs(x - w * 0.5f) - (w * 0.5f - r);
         const float qy = std::fabs(y - h * 0.5f) - (h * 0.5f - r);
         const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
         const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
-        const float coverage = std::clamp(0.5f - distance / soft, 0.0f, 1.0f);
+        const float coverage = std::clamp(0.5f - distance / (soft * pixel), 0.0f, 1.0f);
         return Color{color.r, color.g, color.b, color.a * coverage};
     });
 }
@@ -113,11 +150,11 @@ std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius,
 std::unique_ptr<Image> MakeSoftCircleImage(int diameter, Color color, float softness) {
     const float radius = static_cast<float>(std::max(diameter, 1)) * 0.5f;
     const float soft = std::clamp(softness, 0.0f, 1.0f);
-    return MakeImage(diameter, diameter, [=](float x, float y) {
+    return MakePaintedImage(diameter, diameter, [=](float x, float y, float pixel) {
         const float d = std::hypot(x - radius, y - radius) / radius;
         float alpha = 0.0f;
         if (soft <= 0.0f) {
-            alpha = std::clamp((1.0f - d) * radius + 0.5f, 0.0f, 1.0f);
+            alpha = std::clamp((1.0f - d) * radius / pixel + 0.5f, 0.0f, 1.0f);
         } else {
             const float t = std::clamp((1.0f - d) / soft, 0.0f, 1.0f);
             alpha = t * t * (3.0f - 2.0f * t);

@@ -46,6 +46,20 @@ public:
     using Shader = std::function<Color(float x, float y)>;
     Image(int width, int height, Shader shader);
 
+    // Pictures drawn in code at any detail. The painter gets a pixel's centre in the picture's
+    // own pixels (x right, y down) and the size of one painted pixel in those pixels: 1 at the
+    // picture's size, 1/3 when painted three times as fine, so an edge one painted pixel wide
+    // divides its distance by it. Painted on first use, as with a shader.
+    using Painter = std::function<Color(float x, float y, float pixel)>;
+    Image(int width, int height, std::shared_ptr<const Painter> painter);
+
+    // The picture painted scale times as fine by its painter, for drawing at that many output
+    // pixels per image pixel; this image itself when it has no painter or scale is at most 1.
+    // The scale is rounded up to a step of DetailStep; the last detailed copy is kept and is
+    // painted again when another step is asked for.
+    const Image& Detailed(float scale) const;
+    static constexpr float DetailStep = 0.5f;
+
 private:
     void PaintIfPending() const {
         if (pending) {
@@ -60,6 +74,9 @@ private:
     uint32_t version = 0;
     mutable std::vector<uint8_t> pixels;
     mutable Shader pending;
+    std::shared_ptr<const Painter> painter;
+    mutable std::unique_ptr<Image> detailed;
+    mutable float detailedScale = 0.0f;
 };
 
 // Images drawn in code. The shader gets each pixel's centre (x right, y down, in pixels) and
@@ -68,6 +85,10 @@ std::unique_ptr<Image> MakeImage(int width, int height,
                                  const std::function<Color(float x, float y)>& shader);
 // The same, painted only when its pixels are first used (for pictures a run may never show).
 std::unique_ptr<Image> MakeImageOnUse(int width, int height, Image::Shader shader);
+// A picture drawn by painter at width x height that can be painted again finer (Detailed).
+std::unique_ptr<Image> MakePaintedImage(int width, int height, Image::Painter painter);
+// The same, painted only when its pixels are first used.
+std::unique_ptr<Image> MakePaintedImageOnUse(int width, int height, Image::Painter painter);
 // A rounded rectangle filling the image, with an anti-aliased edge feather pixels wide.
 std::unique_ptr<Image> MakeRoundedRectImage(int width, int height, float radius, Color color,
                                             float feather = 1.0f);

@@ -69,7 +69,7 @@ std::unique_ptr<Image> MakeRefreshIcon(int size) {
     const float w = s * 0.17f;
     const float tri[6] = {hx + nx * w, hy + ny * w,        hx - nx * w,
                           hy - ny * w, hx - tx * w * 1.3f, hy - ty * w * 1.3f};
-    return MakeImageOnUse(size, size, [=](float x, float y) {
+    return MakePaintedImageOnUse(size, size, [=](float x, float y, float pixel) {
         const float dx = x - c;
         const float dy = c - y;
         float angle = std::atan2(dy, dx);
@@ -83,28 +83,28 @@ std::unique_ptr<Image> MakeRefreshIcon(int size) {
             ring = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1)) - half;
         }
         const float head = TriangleDistance(x, y, tri);
-        return White(0.5f - std::min(ring, head));
+        return White(0.5f - std::min(ring, head) / pixel);
     });
 }
 
 std::unique_ptr<Image> MakeBrushIcon(int size) {
     const float s = static_cast<float>(size);
-    return MakeImageOnUse(size, size, [=](float x, float y) {
+    return MakePaintedImageOnUse(size, size, [=](float x, float y, float pixel) {
         // Handle: a thick stroke from the upper right down to the middle.
         const float handle =
             SegmentDistance(x, y, s * 0.76f, s * 0.22f, s * 0.48f, s * 0.52f) - s * 0.075f;
         // Ferrule and bristles: a wider rounded blob at the lower left.
         const float bristles =
             SegmentDistance(x, y, s * 0.42f, s * 0.58f, s * 0.28f, s * 0.74f) - s * 0.11f;
-        return White(0.5f - std::min(handle, bristles));
+        return White(0.5f - std::min(handle, bristles) / pixel);
     });
 }
 
 std::unique_ptr<Image> MakeVideoIcon(int size) {
     const float s = static_cast<float>(size);
     const float tri[6] = {s * 0.34f, s * 0.24f, s * 0.34f, s * 0.76f, s * 0.78f, s * 0.50f};
-    return MakeImageOnUse(size, size, [=](float x, float y) {
-        return White(0.5f - (TriangleDistance(x, y, tri) - s * 0.04f));
+    return MakePaintedImageOnUse(size, size, [=](float x, float y, float pixel) {
+        return White(0.5f - (TriangleDistance(x, y, tri) - s * 0.04f) / pixel);
     });
 }
 

@@ -36,13 +36,13 @@ Color Darker(Color color, float amount) {
 }
 
 // A picture of w x h canvas units; paint gets a point in those units (x right, y down) and the
-// size of one pixel in them. It is painted when first drawn: most runs never show the daily
+// painted pixels per unit. It is painted when first drawn: most runs never show the daily
 // reward, and painting all its pictures would take longer than the rest of the start.
 std::unique_ptr<Image> Draw(float w, float h, std::function<Color(Vec2, float)> paint) {
-    return MakeImageOnUse(static_cast<int>(w * Detail), static_cast<int>(h * Detail),
-                          [paint = std::move(paint)](float x, float y) {
-                              return paint(Vec2{x / Detail, y / Detail}, Detail);
-                          });
+    return MakePaintedImageOnUse(static_cast<int>(w * Detail), static_cast<int>(h * Detail),
+                                 [paint = std::move(paint)](float x, float y, float pixel) {
+                                     return paint(Vec2{x / Detail, y / Detail}, Detail / pixel);
+                                 });
 }
 
 // Layers a shape (distance in canvas units) of one colour over what is below.

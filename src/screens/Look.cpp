@@ -66,14 +66,14 @@ std::unique_ptr<Image> MakeBackground() {
 // A rounded white shape with a slightly darker lower lip, so a tinted button reads as raised.
 std::unique_ptr<Image> MakeButtonImage(int size, float radius) {
     const float lip = size * 0.08f;
-    return MakeImage(size, size, [=](float x, float y) {
+    return MakePaintedImage(size, size, [=](float x, float y, float pixel) {
         auto coverage = [&](float top, float bottom) {
             const float half = size * 0.5f;
             const float cx = std::abs(x - half) - (half - radius);
             const float cy = std::abs(y - (top + bottom) * 0.5f) - ((bottom - top) * 0.5f - radius);
             const float outside = std::hypot(std::max(cx, 0.0f), std::max(cy, 0.0f)) +
                                   std::min(std::max(cx, cy), 0.0f);
-            return std::clamp(0.5f - (outside - radius), 0.0f, 1.0f);
+            return std::clamp(0.5f - (outside - radius) / pixel, 0.0f, 1.0f);
         };
         const float body = coverage(0.0f, size - lip);
         const float base = coverage(lip, static_cast<float>(size));
@@ -94,7 +94,7 @@ std::unique_ptr<Image> MakeStarImage(int size) {
     const float half = size * 0.5f;
     const float outer = half * 0.96f;
     const float inner = outer * 0.45f;
-    return MakeImage(size, size, [=](float x, float y) {
+    return MakePaintedImage(size, size, [=](float x, float y, float pixel) {
         const float dx = x - half;
         const float dy = half - y;
         const float r = std::hypot(dx, dy);
@@ -116,7 +116,7 @@ std::unique_ptr<Image> MakeStarImage(int size) {
         const float ey = qy - py;
         const float cross = ex * (vy - py) - ey * (vx - px);
         const float distance = cross / std::hypot(ex, ey);  // > 0 inside
-        const float a = std::clamp(distance + 0.5f, 0.0f, 1.0f);
+        const float a = std::clamp(distance / pixel + 0.5f, 0.0f, 1.0f);
         return Color{1.0f, 1.0f, 1.0f, a};
     });
 }

@@ -31,11 +31,12 @@ Sprite KindSprite(std::string_view kind) {
     const Image* image = images.Find(name);
     if (image == nullptr) {
         const std::string key(kind);
-        image = images.Add(name, MakeImage(SpritePixels, SpritePixels, [key](float x, float y) {
-                               const float u = x / (SpritePixels * 0.5f) - 1.0f;
-                               const float v = y / (SpritePixels * 0.5f) - 1.0f;
-                               return Color{1.0f, 1.0f, 1.0f, ThemeParticleAlpha(key, u, v)};
-                           }));
+        image = images.Add(
+            name, MakePaintedImage(SpritePixels, SpritePixels, [key](float x, float y, float) {
+                const float u = x / (SpritePixels * 0.5f) - 1.0f;
+                const float v = y / (SpritePixels * 0.5f) - 1.0f;
+                return Color{1.0f, 1.0f, 1.0f, ThemeParticleAlpha(key, u, v)};
+            }));
     }
     Sprite sprite;
     sprite.image = image;

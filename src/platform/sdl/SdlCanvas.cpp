@@ -1006,14 +1006,18 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
     if (fillAmount >= 1.0f) {
         method = FillMethod::Simple;
     }
-    const TextureSource texture = ImageTexture(image);
-    if (texture.texture == nullptr) {
-        return;
-    }
     Rect source = sprite.source;
     if (source.w <= 0.0f || source.h <= 0.0f) {
         source = {0.0f, 0.0f, static_cast<float>(image.Width()),
                   static_cast<float>(image.Height())};
+    }
+    // A picture drawn in code is painted at the output's pixels per image pixel at the sprite's
+    // natural size; the texture coordinates below are fractions, the same on the finer copy.
+    const float unitsPerPixel =
+        sprite.size.x > 0.0f ? sprite.size.x / std::max(source.w, 1.0f) : 1.0f;
+    const TextureSource texture = ImageTexture(image.Detailed(fit.scale * unitsPerPixel));
+    if (texture.texture == nullptr) {
+        return;
     }
     const float iw = static_cast<float>(image.Width());
     const float ih = static_cast<float>(image.Height());
