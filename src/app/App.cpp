@@ -293,7 +293,9 @@ int App::Parts::OpenStoreAndWindow(std::ostream& err) {
     } else {
         savedPlacement = LoadWindowPlacement(*prefs);
         backend = CreateWindowBackend("letterpath",
-                                      WindowStart{savedPlacement, settings.windowSize}, &error);
+                                      WindowStart{savedPlacement, settings.windowSize,
+                                                  WindowIconFile(ExecutablePath(nullptr)).string()},
+                                      &error);
     }
     if (backend && !settings.headless && !IsOnScreenVideo()) {
         backend.reset();

@@ -48,6 +48,26 @@ std::filesystem::path DefaultContentDirectory(const std::filesystem::path& execu
     return executable.parent_path().parent_path() / "content";
 }
 
+std::filesystem::path WindowIconFile(const std::filesystem::path& executable) {
+    std::error_code ec;
+    if (!executable.empty()) {
+        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" /
+                                                "icons" / "hicolor" / "256x256" / "apps" /
+                                                "letterpath.png";
+        if (std::filesystem::is_regular_file(installed, ec)) {
+            return installed;
+        }
+    }
+#ifdef LETTERPATH_CONTENT_DIR
+    const std::filesystem::path tree = std::filesystem::path(LETTERPATH_CONTENT_DIR).parent_path() /
+                                       "packaging" / "letterpath-256.png";
+    if (std::filesystem::is_regular_file(tree, ec)) {
+        return tree;
+    }
+#endif
+    return {};
+}
+
 std::filesystem::path ExecutablePath(const char* argv0) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

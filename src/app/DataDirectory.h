@@ -24,6 +24,11 @@ std::filesystem::path InstalledContentDirectory(const std::filesystem::path& exe
 // only the source tree is tried).
 std::filesystem::path DefaultContentDirectory(const std::filesystem::path& executable);
 
+// The window's icon: the one installed beside the program
+// (<prefix>/share/icons/hicolor/256x256/apps/letterpath.png), else the source tree's
+// packaging/letterpath-256.png; empty when neither exists.
+std::filesystem::path WindowIconFile(const std::filesystem::path& executable);
+
 // The running program's file (from /proc/self/exe), else argv0 made absolute.
 std::filesystem::path ExecutablePath(const char* argv0);
 

@@ -57,6 +57,7 @@ public:
 struct WindowStart {
     std::optional<WindowPlacement> remembered;
     std::optional<PixelSize> size;
+    std::string iconFile;  // an image file for the window's icon; none when empty
 };
 
 // A resizable window showing the canvas scaled without stretching, bars outside it. Returns null

@@ -37,13 +37,13 @@ class PointerTranslatorTest : public testing::Test {
 protected:
     // A wide window: the canvas sits in the middle at scale 1 with 360-pixel bars.
     const Vec2 window{1440, 1280};
-    const CanvasFit fit = CanvasFit::ForScreen(window);
+    const WindowMapping mapping = WindowMapping::For(window, window);
     PointerTranslator translator;
     std::vector<PointerEvent> out;
 
     void Feed(std::initializer_list<SDL_Event> events) {
         for (const SDL_Event& e : events) {
-            translator.Translate(e, fit, window, out);
+            translator.Translate(e, mapping, out);
         }
     }
     std::vector<Type> Types() const {

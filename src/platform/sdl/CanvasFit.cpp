@@ -14,6 +14,14 @@ CanvasFit CanvasFit::ForScreen(Vec2 screenSize) {
     return fit;
 }
 
+WindowMapping WindowMapping::For(Vec2 windowPoints, Vec2 drawablePixels) {
+    WindowMapping mapping;
+    mapping.points = {std::max(windowPoints.x, 1.0f), std::max(windowPoints.y, 1.0f)};
+    mapping.pixels = {std::max(drawablePixels.x, 1.0f), std::max(drawablePixels.y, 1.0f)};
+    mapping.fit = CanvasFit::ForScreen(mapping.pixels);
+    return mapping;
+}
+
 SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height) {
     SDL_Rect area{static_cast<int>(fit.offset.x), static_cast<int>(fit.offset.y),
                   static_cast<int>(CanvasWidth * fit.scale + 0.5f),

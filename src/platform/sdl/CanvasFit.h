@@ -23,6 +23,24 @@ struct CanvasFit {
     }
 };
 
+// Where the window's pointer positions land on the canvas. Mouse positions come in the window's
+// points and touches as fractions of the window, while the canvas is drawn in the drawable's
+// pixels: more of them than points on a high-density display.
+struct WindowMapping {
+    CanvasFit fit;                           // the canvas in the drawable's pixels, as it is drawn
+    Vec2 points{CanvasWidth, CanvasHeight};  // the window's size in points
+    Vec2 pixels{CanvasWidth, CanvasHeight};  // the drawable's size in pixels
+
+    static WindowMapping For(Vec2 windowPoints, Vec2 drawablePixels);
+
+    Vec2 PointToCanvas(Vec2 point) const {
+        return fit.ScreenToCanvas({point.x * pixels.x / points.x, point.y * pixels.y / points.y});
+    }
+    Vec2 TouchToCanvas(Vec2 fraction) const {
+        return fit.ScreenToCanvas({fraction.x * pixels.x, fraction.y * pixels.y});
+    }
+};
+
 // The whole pixels the canvas covers in an output of width x height, clamped to it.
 SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height);
 

@@ -2,23 +2,21 @@
 
 namespace lp {
 
-void PointerTranslator::Translate(const SDL_Event& event, const CanvasFit& fit, Vec2 windowSize,
+void PointerTranslator::Translate(const SDL_Event& event, const WindowMapping& mapping,
                                   std::vector<PointerEvent>& out) {
     const size_t before = out.size();
-    TranslateOne(event, fit, windowSize, out);
+    TranslateOne(event, mapping, out);
     if (out.size() > before) {
         lastPosition = out.back().position;
     }
 }
 
-void PointerTranslator::TranslateOne(const SDL_Event& event, const CanvasFit& fit, Vec2 windowSize,
+void PointerTranslator::TranslateOne(const SDL_Event& event, const WindowMapping& mapping,
                                      std::vector<PointerEvent>& out) {
     const auto mouseAt = [&](int x, int y) {
-        return fit.ScreenToCanvas({static_cast<float>(x), static_cast<float>(y)});
+        return mapping.PointToCanvas({static_cast<float>(x), static_cast<float>(y)});
     };
-    const auto fingerAt = [&](float x, float y) {
-        return fit.ScreenToCanvas({x * windowSize.x, y * windowSize.y});
-    };
+    const auto fingerAt = [&](float x, float y) { return mapping.TouchToCanvas({x, y}); };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||

@@ -20,14 +20,14 @@ namespace lp {
 // - Losing the window's focus lifts the pointer.
 class PointerTranslator {
 public:
-    // windowSize is the size SDL reports mouse positions in; touches are normalised to it.
-    void Translate(const SDL_Event& event, const CanvasFit& fit, Vec2 windowSize,
+    // mapping places the canvas in the window the events come from.
+    void Translate(const SDL_Event& event, const WindowMapping& mapping,
                    std::vector<PointerEvent>& out);
 
     bool IsDown() const { return mouseDown || trackedFinger.has_value(); }
 
 private:
-    void TranslateOne(const SDL_Event& event, const CanvasFit& fit, Vec2 windowSize,
+    void TranslateOne(const SDL_Event& event, const WindowMapping& mapping,
                       std::vector<PointerEvent>& out);
 
     Vec2 lastPosition;

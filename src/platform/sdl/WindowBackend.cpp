@@ -41,8 +41,9 @@ public:
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window, &width, &height);
-        const Vec2 windowSize{static_cast<float>(width), static_cast<float>(height)};
-        const CanvasFit fit = CanvasFit::ForScreen(windowSize);
+        // Positions come in points; the frame is laid out in the drawable's pixels.
+        const WindowMapping mapping = WindowMapping::For(
+            {static_cast<float>(width), static_cast<float>(height)}, ScreenSize());
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
@@ -74,10 +75,10 @@ public:
                         event.window.event == SDL_WINDOWEVENT_SHOWN) {
                         redrawRequested = true;
                     }
-                    translator.Translate(event, fit, windowSize, out);
+                    translator.Translate(event, mapping, out);
                     break;
                 default:
-                    translator.Translate(event, fit, windowSize, out);
+                    translator.Translate(event, mapping, out);
                     break;
             }
         }
@@ -296,6 +297,20 @@ bool ShowsOnADisplay(int x, int y, int width) {
     return false;
 }
 
+// The icon the desktop shows for the window; a file that cannot be read leaves the default.
+void SetIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) {
+        return;
+    }
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (icon == nullptr) {
+        LogWarning("window: cannot load the icon " + file + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, std::string* error) {
@@ -307,6 +322,8 @@ std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, const Windo
     // No made-up touches from the mouse (touches do arrive as made-up mouse events too; the
     // translator drops those).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Real pixels on high-density displays where the system would otherwise scale the window.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Fail(error, "cannot start video");
         return nullptr;
@@ -349,6 +366,7 @@ std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, const Windo
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, MinWindowSide, MinWindowSide);
+    SetIcon(window, start.iconFile);
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
