@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,11 +49,13 @@ private:
     std::vector<double> micros;
 };
 
-// The program started headless on `dataFolder`: the source tree's content, English, seed 1. Null
-// when it does not start.
-inline std::unique_ptr<App> StartHeadlessEnglish(const std::filesystem::path& dataFolder) {
+// The program started headless on `dataFolder`: the source tree's content, English, seed 1, the
+// picture `size` (720 x 1280 when not given). Null when it does not start.
+inline std::unique_ptr<App> StartHeadlessEnglish(const std::filesystem::path& dataFolder,
+                                                 std::optional<PixelSize> size = {}) {
     AppSettings settings;
     settings.headless = true;
+    settings.windowSize = size;
     settings.dataDir = dataFolder;
     settings.contentDir = std::filesystem::path(LETTERPATH_SOURCE_DIR) / "content";
     settings.seed = 1;
@@ -67,7 +70,7 @@ inline std::unique_ptr<App> StartHeadlessEnglish(const std::filesystem::path& da
 
 class ScreenSession {
 public:
-    explicit ScreenSession(int level) {
+    explicit ScreenSession(int level, std::optional<PixelSize> size = {}) {
         std::string error;
         {
             auto prefs = PreferenceStore::Open(folder.Path() / "prefs.sqlite3", error);
@@ -77,7 +80,7 @@ public:
             prefs->SetInt("Englishcurrentgamelevelnum", level);
             prefs->SetInt("level2guideisshow", 1);
         }
-        app = StartHeadlessEnglish(folder.Path());
+        app = StartHeadlessEnglish(folder.Path(), size);
     }
 
     bool Ready() const { return app != nullptr; }

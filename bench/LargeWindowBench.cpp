@@ -1,0 +1,40 @@
+// The level screen in a 2160 x 3840 picture (three output pixels per canvas unit): the first
+// drawn frame, which paints the pictures drawn in code at that density, and the drawn frames
+// after it, every one timed on its own. At 720 x 1280 the same frames draw the pictures at their
+// own size (ScreenFrameBench).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "ScreenSession.h"
+
+namespace lp {
+namespace {
+
+using bench::FrameTimes;
+using bench::ScreenSession;
+
+void BM_LargeWindowLevelFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        ScreenSession session(1, PixelSize{2160, 3840});
+        // The script's frames are not drawn: the first drawn frame below paints everything.
+        if (!session.Ready() ||
+            session.Script("wait 1\npress GameButton\nwait-input 15\nwait 1\n") != ExitOk) {
+            state.SkipWithError("the level screen did not start");
+            return;
+        }
+        const double first =
+            std::chrono::duration<double, std::micro>(session.TimedFrame({}, true)).count();
+        FrameTimes times;
+        for (int i = 0; i < 120; ++i) {
+            times.Add(session.TimedFrame({}, true));
+        }
+        times.Report(state);
+        state.counters["first_us"] = first;
+    }
+}
+BENCHMARK(BM_LargeWindowLevelFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lp
