@@ -461,6 +461,7 @@ int App::RunScriptText(std::istream& script, std::ostream& out, std::ostream& er
     ScriptTargets targets{*p.engine,           p,  p.dump, p.prefs.get(), p.ads.get(),
                           p.serviceSdks.get(), out};
     targets.cloud = p.cloud.get();
+    targets.mainThread = &p.mainThread;
     ScriptRunner runner(targets);
     const ScriptResult result = runner.Run(script);
     if (!result.Ok()) {

@@ -11,6 +11,7 @@
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/LocalServiceSdks.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/SimulatedAds.h"
 
 namespace lp {
@@ -309,8 +310,9 @@ bool ScriptRunner::Pointer(PointerEvent::Type type, Vec2 position) {
     return Frame({PointerEvent{type, position}});
 }
 
-// Frames run (at most 200 a second) until the cloud has had nothing to do for two frames in a
-// row, so the completions it posted have run too, or until the real time is up.
+// Frames run (at most 200 a second) until the cloud has had nothing to do, and no completion
+// waited on the main thread, for two frames in a row, or until the real time is up. A completion
+// may start more cloud work (the sign-in's starts the read of the player record).
 bool ScriptRunner::CloudWait(double seconds) {
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -320,7 +322,8 @@ bool ScriptRunner::CloudWait(double seconds) {
         if (!Frame({})) {
             return false;
         }
-        if (targets.cloud == nullptr || targets.cloud->PendingWork() == 0) {
+        const bool cloudIdle = targets.cloud == nullptr || targets.cloud->PendingWork() == 0;
+        if (cloudIdle && (targets.mainThread == nullptr || targets.mainThread->IsEmpty())) {
             ++idleFrames;
         } else {
             idleFrames = 0;

@@ -15,6 +15,7 @@ namespace lp {
 class CloudService;
 
 class Engine;
+class MainThreadQueue;
 class DumpSources;
 class PreferenceStore;
 class SimulatedAdNetwork;
@@ -47,6 +48,8 @@ struct ScriptTargets {
     LocalServiceSdks* serviceSdks = nullptr;  // push tokens, the social SDK's overlay
     std::ostream& out;                        // where `dump` writes, one JSON object a line
     const CloudService* cloud = nullptr;  // `cloud-wait` waits for it; null: nothing to wait for
+    // `cloud-wait` also waits for the completions posted here (a sign-in's, a read's) to run.
+    const MainThreadQueue* mainThread = nullptr;
 };
 
 struct ScriptResult {

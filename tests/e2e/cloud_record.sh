@@ -37,6 +37,12 @@ def run(server, data, lines=(), play=False):
     return dump
 
 
+def failed(message):
+    """Fails the check, showing what the game last wrote to standard error (the cloud's lines)."""
+    print("the last run's output:\n" + (outputs[-1][-4000:] if outputs else ""), file=sys.stderr)
+    fail(Name, message)
+
+
 def record(server, uid, doc):
     """A document of the user's database as the admin reads it, without the server's members."""
     status, body = server.request("GET", "/%s/%s" % (server.database(uid), doc))
@@ -65,36 +71,36 @@ with server:
     dump = run(server, a)
     uid = dump["prefs"].get("Key_fbauth_id")
     if not uid or waiting(a):
-        fail(Name, "first start: no user id (%s), or writes left: %r" % (uid, waiting(a)))
+        failed("first start: no user id (%s), or writes left: %r" % (uid, waiting(a)))
     user = record(server, uid, "uc_users")
     if user is None or user["regTime"] != user["lastLoginTime"] or user["token"] != "":
-        fail(Name, "first start: record %s" % user)
+        failed("first start: record %s" % user)
     if list(user)[:9] != ["regTime", "lastLoginTime", "token", "afid", "coin1001", "prop2001",
                           "prop2002", "prop2003", "prop2004"]:
-        fail(Name, "first start: record fields out of order: %s" % list(user))
+        failed("first start: record fields out of order: %s" % list(user))
     first = logins(server, uid)
     if len(first) != 1 or list(first.values())[0]["uid"] != uid:
-        fail(Name, "first start: login records %s" % first)
+        failed("first start: login records %s" % first)
     events = [json.loads(l) for f in glob.glob(os.path.join(a, "analytics", "*.jsonl"))
               for l in open(f)]
     if not any(e["name"] == "login" and e["fields"].get("uid") == uid for e in events):
-        fail(Name, "first start: no login event with the user id")
+        failed("first start: no login event with the user id")
 
     # Second start, a day later: lastLoginTime moves, regTime stays, a second login record. The
     # first run's virtual clock may have run a few seconds ahead of the real one, hence the slack.
     run(server, a, ["days 1"])
     second = record(server, uid, "uc_users")
     if second["regTime"] != user["regTime"] or second["lastLoginTime"] - user["regTime"] < 86400 - 60:
-        fail(Name, "second start: record %s after %s" % (second, user))
+        failed("second start: record %s after %s" % (second, user))
     keys = sorted(logins(server, uid))
     if len(keys) != 2 or keys[0] not in first:
-        fail(Name, "second start: login records %s" % keys)
+        failed("second start: login records %s" % keys)
 
     # A known player whose record has no token, on a device with a stored token: it is added.
     seed_prefs(a, {"Key_fcm_token": "push-token-e2e"})
     run(server, a)
     if record(server, uid, "uc_users").get("token") != "push-token-e2e":
-        fail(Name, "stored token not added: %s" % record(server, uid, "uc_users"))
+        failed("stored token not added: %s" % record(server, uid, "uc_users"))
 
     # Level 1 finished while the server is stopped: the writes wait in the data folder, survive
     # the end of the run, and reach the record when the server is back; nothing lost or doubled.
@@ -106,22 +112,22 @@ with server:
         server.resume()
     level_key = "Englishcurrentgamelevelnum"
     if played["prefs"].get(level_key) != 2 or level_key not in queued:
-        fail(Name, "offline level: level %s, queue %r" % (played["prefs"].get(level_key), queued))
+        failed("offline level: level %s, queue %r" % (played["prefs"].get(level_key), queued))
     dump = run(server, a)
     user = record(server, uid, "uc_users")
     mirrored = {k: v for k, v in user.items() if k in played["prefs"]}
     expected = {k: played["prefs"][k] for k in mirrored}
     if user.get(level_key) != 2 or mirrored != expected or waiting(a):
-        fail(Name, "after the server came back: record %s, prefs %s" % (user, expected))
+        failed("after the server came back: record %s, prefs %s" % (user, expected))
     if len(logins(server, uid)) != 4:  # the stopped run could not read the record: no login
-        fail(Name, "login records after the offline run: %d" % len(logins(server, uid)))
+        failed("login records after the offline run: %d" % len(logins(server, uid)))
 
     # A second installation is refused: it can neither write nor read the first one's record.
     b = os.path.join(work, "b")
     other = run(server, b)["prefs"]["Key_fbauth_id"]
     account = json.load(open(os.path.join(b, "cloud-account.json")))
     if account["name"] != other or record(server, other, "uc_users") is None:
-        fail(Name, "second installation not signed up")
+        failed("second installation not signed up")
     theirs = "/%s/uc_users" % server.database(uid)
     current = record(server, uid, "uc_users")
     as_b = dict(user=account["name"], password=account["secret"])
@@ -131,24 +137,24 @@ with server:
     design = server.request("PUT", "/%s/_design/open" % server.database(other),
                             {"validate_doc_update": "function(){}"}, **as_b)
     if write[0] not in (401, 403) or read[0] not in (401, 403) or design[0] not in (401, 403):
-        fail(Name, "second installation not refused: write %s, read %s, design %s"
+        failed("second installation not refused: write %s, read %s, design %s"
              % (write[0], read[0], design[0]))
     if record(server, uid, "uc_users").get("coin1001") != 0:
-        fail(Name, "the first record was changed by the second installation")
+        failed("the first record was changed by the second installation")
 
     # The secrets are only in their own files, which only the owner reads.
     for data in (a, b):
         account_file = os.path.join(data, "cloud-account.json")
         secret = json.load(open(account_file))["secret"]
         if stat.S_IMODE(os.stat(account_file).st_mode) != 0o600:
-            fail(Name, "%s is not mode 0600" % account_file)
+            failed("%s is not mode 0600" % account_file)
         for path in glob.glob(os.path.join(work, "**"), recursive=True):
             if os.path.isfile(path) and path != account_file:
                 if secret.encode() in open(path, "rb").read():
-                    fail(Name, "the cloud secret is in %s" % path)
+                    failed("the cloud secret is in %s" % path)
         if any(secret in text for text in outputs):
-            fail(Name, "the cloud secret is in the game's output")
+            failed("the cloud secret is in the game's output")
         if secret in server.server_log():
-            fail(Name, "the cloud secret is in the server's log")
+            failed("the cloud secret is in the server's log")
 print("%s: ok" % Name)
 PY
