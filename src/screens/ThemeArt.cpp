@@ -659,21 +659,23 @@ void RegisterThemePanelSprites() {
     // A padlock: a rounded body and a shackle ring above it.
     AddSprite(
         "ThemeLock",
-        MakeImage(
+        MakePaintedImage(
             Size, Size,
-            [](float x, float y) {
+            [](float x, float y, float pixel) {
+                // Coverage of a shape at distance d outside its edge, one painted pixel soft.
+                const auto cover = [pixel](float d) {
+                    return std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+                };
                 const float bx = std::abs(x - 32.0f) - 13.0f;
                 const float by = std::abs(y - 40.0f) - 10.0f;
-                const float body =
-                    std::clamp(0.5f - (std::hypot(std::max(bx, 0.0f), std::max(by, 0.0f)) +
-                                       std::min(std::max(bx, by), 0.0f) - 4.0f),
-                               0.0f, 1.0f);
+                const float body = cover(std::hypot(std::max(bx, 0.0f), std::max(by, 0.0f)) +
+                                         std::min(std::max(bx, by), 0.0f) - 4.0f);
                 const float ring = std::abs(std::hypot(x - 32.0f, y - 27.0f) - 9.0f);
-                const float shackle = y < 32.0f ? std::clamp(3.5f - ring, 0.0f, 1.0f) : 0.0f;
-                const float hole = std::clamp(3.0f - std::hypot(x - 32.0f, y - 40.0f), 0.0f, 1.0f);
+                const float shackle = y < 32.0f ? cover(ring - 3.0f) : 0.0f;
+                const float hole = cover(std::hypot(x - 32.0f, y - 40.0f) - 2.5f);
                 const float lock = std::max(body * (1.0f - hole), shackle);
                 // On a dark disc, so the lock reads on any icon.
-                const float disc = std::clamp(31.5f - std::hypot(x - 32.0f, y - 32.0f), 0.0f, 1.0f);
+                const float disc = cover(std::hypot(x - 32.0f, y - 32.0f) - 31.0f);
                 Color color = Mix(Color::FromRgb(0x1E1840), Color{1.0f, 1.0f, 1.0f, 1.0f}, lock);
                 color.a = std::max(disc * 0.88f, lock);
                 return color;
@@ -681,27 +683,29 @@ void RegisterThemePanelSprites() {
         Vec2{Size, Size});
     // A check mark in a disc.
     AddSprite("ThemeCheck",
-              MakeImage(Size, Size,
-                        [](float x, float y) {
-                            const float disc =
-                                std::clamp(31.5f - std::hypot(x - 32.0f, y - 32.0f), 0.0f, 1.0f);
-                            const auto segment = [&](float ax, float ay, float bx, float by) {
-                                const float dx = bx - ax;
-                                const float dy = by - ay;
-                                const float t = std::clamp(
-                                    ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f,
-                                    1.0f);
-                                return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
-                            };
-                            const float d = std::min(segment(17.0f, 33.0f, 28.0f, 44.0f),
-                                                     segment(28.0f, 44.0f, 47.0f, 22.0f));
-                            const float mark = std::clamp(4.5f - d, 0.0f, 1.0f);
-                            // White disc with the mark cut out as green: the tint colours the disc.
-                            const Color green = Color::FromRgb(0x2E9E5B);
-                            Color color = Mix(Color{1.0f, 1.0f, 1.0f, 1.0f}, green, 1.0f - mark);
-                            color.a = disc;
-                            return color;
-                        }),
+              MakePaintedImage(
+                  Size, Size,
+                  [](float x, float y, float pixel) {
+                      const auto cover = [pixel](float d) {
+                          return std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+                      };
+                      const float disc = cover(std::hypot(x - 32.0f, y - 32.0f) - 31.0f);
+                      const auto segment = [&](float ax, float ay, float bx, float by) {
+                          const float dx = bx - ax;
+                          const float dy = by - ay;
+                          const float t = std::clamp(
+                              ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+                          return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+                      };
+                      const float d = std::min(segment(17.0f, 33.0f, 28.0f, 44.0f),
+                                               segment(28.0f, 44.0f, 47.0f, 22.0f));
+                      const float mark = cover(d - 4.0f);
+                      // White disc with the mark cut out as green: the tint colours the disc.
+                      const Color green = Color::FromRgb(0x2E9E5B);
+                      Color color = Mix(Color{1.0f, 1.0f, 1.0f, 1.0f}, green, 1.0f - mark);
+                      color.a = disc;
+                      return color;
+                  }),
               Vec2{Size, Size});
 }
 
