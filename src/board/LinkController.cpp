@@ -98,7 +98,7 @@ void LinkController::Update(float /*dt*/) {
     MouseHitPos = MousePos;
 
     const auto hitLetter = [&]() -> GridLetter* {
-        HitObjects = engine.HitTest(MouseHitPos);
+        engine.HitTest(MouseHitPos, HitObjects);
         // The hit box follows the cell's pulse; only the cell's own grid slot counts.
         for (HitBox* hit : HitObjects) {
             if (hit->tag == "Letter") {

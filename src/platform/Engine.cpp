@@ -147,6 +147,10 @@ std::vector<HitBox*> Engine::HitTest(Vec2 point) const {
     return HitTestAll(Roots(), point);
 }
 
+void Engine::HitTest(Vec2 point, std::vector<HitBox*>& hits) const {
+    HitTestAll(Roots(), point, hits, hitScratch);
+}
+
 HitBox* Engine::HitTestFirst(Vec2 point, std::string_view tag) const {
     return lp::HitTestFirst(Roots(), point, tag);
 }

@@ -86,6 +86,8 @@ public:
 
     // HitTestAll / HitTestFirst over both roots.
     std::vector<HitBox*> HitTest(Vec2 point) const;
+    // The same into hits (emptied first), allocating nothing once hits has grown.
+    void HitTest(Vec2 point, std::vector<HitBox*>& hits) const;
     HitBox* HitTestFirst(Vec2 point, std::string_view tag = {}) const;
 
     // What the game hands to its scene's components; Provide(null) withdraws it.
@@ -117,6 +119,7 @@ private:
     Node* roots[2] = {nullptr, nullptr};
     std::vector<Component*> updateScratch;
     std::vector<detail::DeferredDraw> drawScratch;
+    mutable std::vector<detail::DeferredDraw> hitScratch;  // HitTest's walk
     std::unordered_map<std::type_index, void*> provided;
     FrameSignature signature;
     std::optional<uint64_t> drawnSignature;

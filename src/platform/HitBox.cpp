@@ -14,6 +14,13 @@ Rect HitBox::Area() const {
 std::vector<HitBox*> HitTestAll(std::span<Node* const> roots, Vec2 point) {
     std::vector<HitBox*> hits;
     std::vector<detail::DeferredDraw> deferred;
+    HitTestAll(roots, point, hits, deferred);
+    return hits;
+}
+
+void HitTestAll(std::span<Node* const> roots, Vec2 point, std::vector<HitBox*>& hits,
+                std::vector<detail::DeferredDraw>& deferred) {
+    hits.clear();
     detail::WalkDrawOrder(
         roots, deferred,
         [&](Node& node, DrawContext& ctx) {
@@ -35,7 +42,6 @@ std::vector<HitBox*> HitTestAll(std::span<Node* const> roots, Vec2 point) {
         },
         [](Node&) {});
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 HitBox* HitTestFirst(std::span<Node* const> roots, Vec2 point, std::string_view tag) {

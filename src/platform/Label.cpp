@@ -1,6 +1,7 @@
 #include "platform/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Node.h"
 #include "platform/Text.h"
@@ -20,7 +21,7 @@ Label::Label(const Label& other)
 void Label::SetText(std::string_view utf8) {
     if (text != utf8) {
         text = std::string(utf8);
-        dirty = true;
+        Restyled();
     }
 }
 
@@ -47,9 +48,18 @@ void Label::SetFontSize(float size) {
 }
 
 void Label::SetColor(Color value) {
-    if (!(style.color == value)) {
-        style.color = value;
-        dirty = true;
+    if (style.color == value) {
+        return;
+    }
+    style.color = value;
+    // Colour is not measured: the layouts in hand take the new one unless the text has colour
+    // tags (a fade or a highlight lays nothing out again).
+    bool recoloured = laidKey >= 0.0f && layout.Recolour(value);
+    for (size_t i = 0; recoloured && i < recentCount; ++i) {
+        recoloured = recent[i].layout.Recolour(value);
+    }
+    if (!recoloured) {
+        Restyled();
     }
 }
 
@@ -62,7 +72,7 @@ void Label::SetAlpha(float alpha) {
 void Label::SetAlign(TextAlign align) {
     if (style.align != align) {
         style.align = align;
-        dirty = true;
+        Restyled();
     }
 }
 
@@ -85,21 +95,56 @@ Vec2 Label::FitArea() const {
     return {fitBox.x > 0.0f ? fitBox.x : nodeSize.x, fitBox.y > 0.0f ? fitBox.y : nodeSize.y};
 }
 
+float Label::LayoutKey(Vec2 area) const {
+    const bool fitted = fit && (area.x > 0.0f || area.y > 0.0f);
+    return fitted ? style.fontSize : std::round(style.fontSize * style.sizeScale);
+}
+
 const TextLayout& Label::GetLayout() {
     const Vec2 area = FitArea();
-    if (dirty || !(area == laidArea)) {
-        laidArea = area;
-        fitScale = 1.0f;
-        TextStyle scaled = style;
+    if (!dirty && area == laidArea) {
+        return layout;
+    }
+    dirty = false;
+    const float key = LayoutKey(area);
+    if (key == laidKey && area == laidArea) {
+        return layout;  // the font size moved within the same whole size
+    }
+    // The layout in hand becomes the most recent earlier one; one made before for this size
+    // comes back.
+    const auto end = recent.begin() + static_cast<std::ptrdiff_t>(recentCount);
+    const auto found = std::find_if(recent.begin(), end, [&](const Laid& laid) {
+        return laid.key == key && laid.area == area;
+    });
+    Laid current{laidKey, laidArea, fitScale, std::move(layout)};
+    if (found != end) {
+        Laid back = std::move(*found);
+        std::move_backward(recent.begin(), found, found + 1);
+        recent.front() = std::move(current);
+        laidKey = back.key;
+        laidArea = back.area;
+        fitScale = back.fitScale;
+        layout = std::move(back.layout);
+        return layout;
+    }
+    if (current.key >= 0.0f) {
+        recentCount = std::min(recentCount + 1, recent.size());
+        std::move_backward(recent.begin(),
+                           recent.begin() + static_cast<std::ptrdiff_t>(recentCount) - 1,
+                           recent.begin() + static_cast<std::ptrdiff_t>(recentCount));
+        recent.front() = std::move(current);
+    }
+    laidArea = area;
+    laidKey = key;
+    fitScale = 1.0f;
+    TextStyle scaled = style;
+    layout = LayoutText(text, scaled);
+    // Font sizes are whole units: step down about one unit at a time.
+    const float step = std::max(1.0f / std::max(style.fontSize, 1.0f), 0.02f);
+    while (!Inside(layout.Size(), area) && fitScale - step >= MinFitScale - 1e-4f) {
+        fitScale -= step;
+        scaled.sizeScale = style.sizeScale * fitScale;
         layout = LayoutText(text, scaled);
-        // Font sizes are whole units: step down about one unit at a time.
-        const float step = std::max(1.0f / std::max(style.fontSize, 1.0f), 0.02f);
-        while (!Inside(layout.Size(), area) && fitScale - step >= MinFitScale - 1e-4f) {
-            fitScale -= step;
-            scaled.sizeScale = style.sizeScale * fitScale;
-            layout = LayoutText(text, scaled);
-        }
-        dirty = false;
     }
     return layout;
 }

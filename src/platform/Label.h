@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 
@@ -34,10 +36,10 @@ public:
     // The style; call MarkDirty after changing it through MutableStyle.
     const TextStyle& Style() const { return style; }
     TextStyle& MutableStyle() {
-        dirty = true;
+        Restyled();
         return style;
     }
-    void MarkDirty() { dirty = true; }
+    void MarkDirty() { Restyled(); }
     void SetFontSize(float size);
     void SetColor(Color value);
     Color GetColor() const { return style.color; }
@@ -71,12 +73,33 @@ public:
     void Draw(Canvas& canvas, const DrawContext& ctx) override;
 
 private:
+    // A layout of this text and style at one font size (a size tween goes back and forth
+    // between a few).
+    struct Laid {
+        float key = 0.0f;
+        Vec2 area{};
+        float fitScale = 1.0f;
+        TextLayout layout;
+    };
+    // The text or a style member other than the font size changed: no earlier layout holds.
+    void Restyled() {
+        dirty = true;
+        laidKey = -1.0f;
+        recentCount = 0;
+    }
+    // What the layout depends on of the font size: the whole canvas size the fonts open at,
+    // unless the text is fitted into a box (then the size itself).
+    float LayoutKey(Vec2 area) const;
+
     std::string text;
     TextStyle style;
     TextLayout layout;
     bool dirty = true;
     Vec2 laidArea{};
+    float laidKey = -1.0f;
     float fitScale = 1.0f;
+    std::array<Laid, 3> recent;  // earlier layouts at other font sizes, most recent first
+    size_t recentCount = 0;
 };
 
 }  // namespace lp

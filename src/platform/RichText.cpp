@@ -463,6 +463,18 @@ std::vector<RichRun> ParseRichText(std::string_view utf8) {
     return RichParser().Parse(utf8);
 }
 
+bool TextLayout::Recolour(Color color) {
+    if (!styleColourOnly) {
+        return false;
+    }
+    for (TextLine& line : lines) {
+        for (TextRun& run : line.runs) {
+            run.color = color;
+        }
+    }
+    return true;
+}
+
 TextLayout LayoutText(std::string_view text, const TextStyle& style) {
     TextLayout layout;
     std::vector<RichRun> runs;
@@ -474,6 +486,7 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style) {
     Layouter layouter(style, layout.lines);
     for (const RichRun& run : runs) {
         layouter.Add(run);
+        layout.styleColourOnly = layout.styleColourOnly && !run.color;
     }
     layouter.Finish(!runs.empty());
 

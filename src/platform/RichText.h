@@ -71,11 +71,15 @@ public:
     // The first line's baseline, downwards from the top (0 when empty).
     float Baseline() const { return lines.empty() ? 0.0f : lines.front().baseline; }
     bool Empty() const { return lines.empty(); }
+    // Gives every run the colour, as laying the text out again with that style colour would;
+    // false (and nothing changed) when the text has colour tags of its own.
+    bool Recolour(Color color);
 
 private:
     friend TextLayout LayoutText(std::string_view text, const TextStyle& style);
     Vec2 size;
     std::vector<TextLine> lines;
+    bool styleColourOnly = true;  // no run took its colour from a tag
 };
 
 // Parses (unless style.richText is false) and lays out text. Characters the face lacks are

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawOrder.h"
 #include "platform/HitBox.h"
 #include "platform/Node.h"
 
@@ -49,6 +50,19 @@ TEST_F(HitTest, TopmostFirstInDrawOrderWithLayeredNodesAbove) {
     EXPECT_EQ(HitTestFirst(roots, {100, 100}, "child")->tag, "child");
     EXPECT_EQ(HitTestFirst(roots, {100, 100})->tag, "popup");
     EXPECT_EQ(HitTestFirst(roots, {100, 100}, "none"), nullptr);
+}
+
+// Into a vector the caller keeps: emptied first, the same boxes in the same order.
+TEST_F(HitTest, IntoAKeptVectorGivesTheSameHits) {
+    AddBox(*root, "back", {0, 0}, {100, 100});
+    Node& layered = AddBox(*root, "top", {10, 0}, {100, 100});
+    layered.sortingOrder = 5;
+    std::vector<HitBox*> hits;
+    std::vector<detail::DeferredDraw> scratch;
+    for (const Vec2 point : {Vec2{20, 0}, Vec2{-40, 0}, Vec2{500, 0}, Vec2{20, 0}}) {
+        HitTestAll(roots, point, hits, scratch);
+        EXPECT_EQ(Tags(hits), At(point));
+    }
 }
 
 TEST_F(HitTest, InactiveAndDestroyedNodesAreSkipped) {

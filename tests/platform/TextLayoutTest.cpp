@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/RichText.h"
@@ -172,6 +174,44 @@ TEST(LabelFit, ShrinksIntoItsBoxGrowsBackAndStopsAtHalf) {
     label.fit = false;
     EXPECT_FLOAT_EQ(label.FitScale(), 1.0f);
     EXPECT_GT(label.PreferredSize().y, full.y * 1.5f);
+}
+
+// What a label draws: every run's text, size, colour and place.
+std::string Runs(const TextLayout& layout) {
+    std::string out;
+    for (const TextLine& line : layout.Lines()) {
+        for (const TextRun& run : line.runs) {
+            out += run.text + "@" + std::to_string(run.fontSize) + " " +
+                   std::to_string(run.color.r) + "," + std::to_string(run.color.a) + " x" +
+                   std::to_string(run.x) + " w" + std::to_string(run.width) + ";";
+        }
+    }
+    return out;
+}
+
+// A label keeps its layouts through colour changes and font sizes it had before; what it shows
+// is always what laying its text out afresh with its style gives.
+TEST(LabelLayouts, ColourAndSizeChangesShowAFreshLayout) {
+    for (const char* text : {"PNTD", "ab<color=#FF0000>cd</color>", "<size=20>x</size>yz"}) {
+        SCOPED_TRACE(text);
+        Node node("Label");
+        Label& label = node.AddComponent<Label>();
+        label.SetText(text);
+        const auto fresh = [&] { return Runs(LayoutText(text, label.Style())); };
+        for (const float size : {48.0f, 48.3f, 51.6f, 54.0f, 51.4f, 48.0f, 60.0f, 48.2f}) {
+            label.SetFontSize(size);
+            EXPECT_EQ(Runs(label.GetLayout()), fresh()) << size;
+            for (const Color colour : {Color{1, 0, 0, 1}, Color{0.2f, 0.4f, 0.6f, 0.5f}}) {
+                label.SetColor(colour);
+                EXPECT_EQ(Runs(label.GetLayout()), fresh()) << size;
+            }
+        }
+        label.SetText("NEW");
+        EXPECT_EQ(Runs(label.GetLayout()), Runs(LayoutText("NEW", label.Style())));
+    }
+    TextLayout tagged = LayoutText("<color=#00FF00>G</color>", TextStyle{});
+    EXPECT_FALSE(tagged.Recolour(Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(tagged.Lines().front().runs.front().color.g, 1.0f);
 }
 
 }  // namespace

@@ -133,6 +133,14 @@ PixelBox VertexPixelBox(const std::vector<SDL_Vertex>& vertices) {
 
 }  // namespace
 
+size_t SdlCanvas::TextKeyHash::operator()(const TextKeyView& key) const {
+    const size_t text = std::hash<std::string_view>{}(key.text);
+    const uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(key.face)) << 32 |
+                        static_cast<uint32_t>(key.pixelSize)) *
+                       0x9E3779B97F4A7C15ull;
+    return text ^ static_cast<size_t>(h ^ (h >> 29));
+}
+
 size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& key) const {
     uint64_t h = key.serial * 0x9E3779B97F4A7C15ull;
     for (const int32_t part : {key.a, key.b, key.c, key.d, key.width, key.height, key.flip,
@@ -1126,16 +1134,14 @@ void SdlCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprit
 
 const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
                                                        const std::string& text) {
-    std::string key;
-    key.reserve(text.size() + 16);
-    key.append(std::to_string(face)).append(":").append(std::to_string(pixelSize)).append(":");
-    key.append(text);
-    auto [it, inserted] = textTextures.try_emplace(std::move(key));
-    CachedTexture& entry = it->second;
-    entry.lastFrame = frame;
-    if (!inserted) {
-        return entry.texture != nullptr ? &entry : nullptr;
+    if (const auto found = textTextures.find(TextKeyView{face, pixelSize, text});
+        found != textTextures.end()) {
+        found->second.lastFrame = frame;
+        return found->second.texture != nullptr ? &found->second : nullptr;
     }
+    CachedTexture& entry =
+        textTextures.emplace(TextKey{face, pixelSize, text}, CachedTexture{}).first->second;
+    entry.lastFrame = frame;
     // Glyphs are drawn white once; colour and alpha come from the vertices at draw time.
     TTF_Font* font = FontLibrary::Instance().Get(face, pixelSize);
     if (font == nullptr) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,36 @@ private:
     struct ScaledKeyHash {
         size_t operator()(const ScaledKey& key) const;
     };
+    // A run of text rasterised with a face at a pixel size; looked up by a view of the text, so
+    // that finding a kept run builds no key.
+    struct TextKey {
+        int face = 0;
+        int pixelSize = 0;
+        std::string text;
+    };
+    struct TextKeyView {
+        int face = 0;
+        int pixelSize = 0;
+        std::string_view text;
+    };
+    struct TextKeyHash {
+        using is_transparent = void;
+        size_t operator()(const TextKeyView& key) const;
+        size_t operator()(const TextKey& key) const {
+            return (*this)(TextKeyView{key.face, key.pixelSize, key.text});
+        }
+    };
+    struct TextKeyEqual {
+        using is_transparent = void;
+        static TextKeyView View(const TextKey& key) { return {key.face, key.pixelSize, key.text}; }
+        static TextKeyView View(const TextKeyView& key) { return key; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const TextKeyView x = View(a);
+            const TextKeyView y = View(b);
+            return x.face == y.face && x.pixelSize == y.pixelSize && x.text == y.text;
+        }
+    };
     // A copy kept as drawn: a texture, or pixels when drawing straight into the target.
     struct Kept {
         SDL_Texture* texture = nullptr;
@@ -161,7 +192,7 @@ private:
     uint64_t frame = 0;
     uint64_t nextSerial = 0;
     std::unordered_map<uint64_t, CachedTexture> imageTextures;
-    std::unordered_map<std::string, CachedTexture> textTextures;
+    std::unordered_map<TextKey, CachedTexture, TextKeyHash, TextKeyEqual> textTextures;
     std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaledTextures;
     size_t scaledBytes = 0;
     SDL_Rect canvasArea{0, 0, 0, 0};
