@@ -30,6 +30,7 @@
 #include "platform/Device.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
+#include "platform/FramePacer.h"
 #include "platform/Image.h"
 #include "platform/Json.h"
 #include "platform/Layout.h"
@@ -59,11 +60,6 @@ namespace lp {
 AppContext* AppContext::instance = nullptr;
 
 namespace {
-
-// A window frame drawn without vsync (a software renderer), or not drawn, lasts at least this.
-constexpr std::chrono::microseconds MinWindowFrame(16667);
-// An idle window still looks at its updates this often (the music's next track, a countdown).
-constexpr std::chrono::duration<double> IdleWake(0.1);
 
 // Without a display SDL falls back to its offscreen video driver: a window nobody sees, which
 // would run until killed. Only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
@@ -177,18 +173,20 @@ struct App::Parts : FrameDriver {
         lastFrame = now;
         const bool drew =
             engine->RunFrameDrawnIfChanged(delta, events, *backend, backend->TakeRedrawRequest());
-        // Paced by vsync when a drawn frame's present waited for it, else by sleeping; an
-        // unchanged picture with nothing due sleeps until an event or the next timer.
-        if (drew && backend->PresentWaitsForVsync()) {
-            return !device->IsQuitRequested();
-        }
-        const auto spent = std::chrono::steady_clock::now() - now;
-        const double idle = drew ? 0.0 : engine->SecondsToNextWork();
-        if (idle > std::chrono::duration<double>(MinWindowFrame).count()) {
-            backend->WaitForEvents(std::min(idle, IdleWake.count()) -
-                                   std::chrono::duration<double>(spent).count());
-        } else if (spent < MinWindowFrame) {
-            std::this_thread::sleep_for(MinWindowFrame - spent);
+        const auto seconds = [start = now](std::chrono::steady_clock::time_point time) {
+            return std::chrono::duration<double>(time - start).count();
+        };
+        FramePacer::Frame frame;
+        frame.end = seconds(std::chrono::steady_clock::now());
+        frame.drew = drew;
+        frame.presentWaitsForVsync = backend->PresentWaitsForVsync();
+        frame.secondsToNextWork = engine->SecondsToNextWork();
+        frame.secondsToAmbient = engine->SecondsToAmbientFrame();
+        const FramePacer::Pause pause = pacer.After(frame);
+        if (pause.untilEvent) {
+            backend->WaitForEvents(pause.seconds);
+        } else if (pause.seconds > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(pause.seconds));
         }
         return !device->IsQuitRequested();
     }
@@ -250,6 +248,7 @@ struct App::Parts : FrameDriver {
     std::vector<PointerEvent> events;
     std::vector<Key> keys;
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    FramePacer pacer;
     std::optional<WindowPlacement> savedPlacement;
     std::chrono::steady_clock::time_point lastPlacementSave;
 };
@@ -309,7 +308,7 @@ int App::Parts::OpenStoreAndWindow(std::ostream& err) {
         }
         return ExitFailure;
     }
-
+    pacer = FramePacer(backend->RefreshSeconds());
     return ExitOk;
 }
 

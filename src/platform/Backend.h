@@ -44,6 +44,8 @@ public:
     virtual bool TakeRedrawRequest() { return false; }
     // Whether presenting a frame waits for the display's refresh (then the loop need not sleep).
     virtual bool PresentWaitsForVsync() const { return false; }
+    // The display's refresh period in seconds (1/60 when it is not known).
+    virtual double RefreshSeconds() const { return 1.0 / 60.0; }
     // Size of the drawing surface in screen pixels (headless: 720 x 1280).
     virtual Vec2 ScreenSize() const = 0;
     // Appends the keys pressed since the last call (read by PollEvents). Headless: none.

@@ -81,6 +81,11 @@ public:
 
     bool IsStarted() const { return started; }
 
+    // Non-zero for a component whose picture drifts by itself (a background's particles): the
+    // fastest it moves, in canvas units a second. A window that sees nothing else change draws
+    // its frames only as often as that moves it by a pixel (Engine::RunFrameDrawnIfChanged).
+    float ambientSpeed = 0.0f;
+
 private:
     friend class Node;
     friend class Engine;

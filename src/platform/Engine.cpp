@@ -1,10 +1,19 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/Backend.h"
 
 namespace lp {
 
 namespace {
+
+// Ambient frames come at most at 60 and at least at 4 a second; a frame due within the slack is
+// taken as due, so that a 60-a-second loop does not skip one for a fraction of a millisecond.
+constexpr double MinAmbientInterval = 1.0 / 60.0;
+constexpr double MaxAmbientInterval = 0.25;
+constexpr double AmbientSlack = 0.002;
 
 void CollectComponents(Node& node, std::vector<Component*>& out) {
     if (node.IsDestroyed() || !node.ActiveSelf()) {
@@ -60,16 +69,34 @@ bool Engine::RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEven
     // the picture.
     const Vec2 size = backend.ScreenSize();
     signature.Reset((static_cast<uint64_t>(size.x) << 32) ^ static_cast<uint64_t>(size.y));
-    Render(signature);
-    const bool draw = force || drawnSignature != signature.Value();
+    const float ambientSpeed = RenderSignature();
+    // Output pixels per canvas unit, as the canvas is fitted into the output.
+    const float pixels = std::min(size.x / CanvasWidth, size.y / CanvasHeight);
+    ambientInterval = ambientSpeed > 0.0f
+                          ? std::clamp(1.0 / (static_cast<double>(ambientSpeed) * pixels),
+                                       MinAmbientInterval, MaxAmbientInterval)
+                          : 0.0;
+    frameAt = clock.unscaledTime;
+    const bool ambientDue = drawnAmbient != signature.AmbientValue() &&
+                            frameAt - drawnAt >= ambientInterval - AmbientSlack;
+    const bool draw = force || drawnSignature != signature.Value() || ambientDue;
     if (draw) {
         Canvas& canvas = backend.BeginFrame();
         Render(canvas);
         backend.EndFrame();
         drawnSignature = signature.Value();
+        drawnAmbient = signature.AmbientValue();
+        drawnAt = frameAt;
     }
     EndOfFrame();
     return draw;
+}
+
+double Engine::SecondsToAmbientFrame() const {
+    if (ambientInterval <= 0.0) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::max(drawnAt + ambientInterval - frameAt, 0.0);
 }
 
 double Engine::SecondsToNextWork() const {
@@ -114,17 +141,18 @@ void Engine::RunUpdates() {
     }
 }
 
-void Engine::Render(Canvas& canvas) {
+template <class DrawComponent>
+void Engine::Walk(Canvas& canvas, DrawComponent drawComponent) {
     canvas.Clear(clearColor);
     detail::WalkDrawOrder(
         Roots(), drawScratch,
-        [&canvas](Node& node, DrawContext& ctx) {
+        [&canvas, &drawComponent](Node& node, DrawContext& ctx) {
             const size_t count = node.ComponentCount();
             for (size_t i = 0; i < count; ++i) {
                 node.ComponentAt(i).PreChildren(canvas, ctx);
             }
             for (size_t i = 0; i < count; ++i) {
-                node.ComponentAt(i).Draw(canvas, ctx);
+                drawComponent(node.ComponentAt(i), ctx);
             }
         },
         [&canvas](Node& node) {
@@ -132,6 +160,30 @@ void Engine::Render(Canvas& canvas) {
                 node.ComponentAt(i - 1).PostChildren(canvas);
             }
         });
+}
+
+void Engine::Render(Canvas& canvas) {
+    Walk(canvas,
+         [&canvas](Component& component, const DrawContext& ctx) { component.Draw(canvas, ctx); });
+}
+
+float Engine::RenderSignature() {
+    float fastest = 0.0f;
+    Walk(signature, [this, &fastest](Component& component, const DrawContext& ctx) {
+        if (component.ambientSpeed <= 0.0f) {
+            component.Draw(signature, ctx);
+            return;
+        }
+        // Only an ambient component that drew something asks for later frames.
+        const uint64_t before = signature.AmbientValue();
+        signature.SetAmbient(true);
+        component.Draw(signature, ctx);
+        signature.SetAmbient(false);
+        if (signature.AmbientValue() != before) {
+            fastest = std::max(fastest, component.ambientSpeed);
+        }
+    });
+    return fastest;
 }
 
 void Engine::EndOfFrame() {

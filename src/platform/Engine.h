@@ -61,9 +61,14 @@ public:
 
     // RunFrame for a window: the frame's picture is drawn into the backend and presented only
     // when it differs from the last one drawn there, or when `force` (the window lost its
-    // picture). Returns whether it drew.
+    // picture). A change of ambient components alone is drawn only once the last drawn frame is
+    // older than the time they take to move by one output pixel (at most 1/60 s, at least 1/4
+    // s), which is as often as the player can see them move. Returns whether it drew.
     bool RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEvent> events,
                                 Backend& backend, bool force);
+    // Unscaled seconds from the start of the last RunFrameDrawnIfChanged until the ambient
+    // components it drew are due to be drawn again (infinity when it drew none).
+    double SecondsToAmbientFrame() const;
     // Unscaled seconds until a frame has work to do: 0 while a tween runs, a routine waits a
     // frame or the pointer is held; else until the next delayed call or timed routine wait
     // (infinity when there is none). Updates that change the picture show in the signature.
@@ -107,6 +112,11 @@ private:
     void BeginFrameLogic(float realDelta, std::span<const PointerEvent> events);
     void RunUpdates();
     void EndOfFrame();
+    // Render into the signature, the ambient components' calls apart; returns the speed of the
+    // fastest ambient component that drew.
+    float RenderSignature();
+    template <class DrawComponent>
+    void Walk(Canvas& canvas, DrawComponent drawComponent);
 
     GameClock clock;
     WallClock wall;
@@ -123,6 +133,10 @@ private:
     std::unordered_map<std::type_index, void*> provided;
     FrameSignature signature;
     std::optional<uint64_t> drawnSignature;
+    uint64_t drawnAmbient = 0;
+    double drawnAt = 0.0;          // unscaled time of the last drawn frame
+    double ambientInterval = 0.0;  // 0: the last frame had no ambient drawing
+    double frameAt = 0.0;          // unscaled time of the last RunFrameDrawnIfChanged
 };
 
 }  // namespace lp

@@ -24,9 +24,10 @@ enum Call : uint64_t {
 
 void FrameSignature::Mix(uint64_t word) {
     // FNV-1a over whole words, with a final spread so nearby values land far apart.
-    value ^= word;
-    value *= 0x100000001b3ull;
-    value ^= value >> 29;
+    uint64_t& into = inAmbient ? ambientValue : value;
+    into ^= word;
+    into *= 0x100000001b3ull;
+    into ^= into >> 29;
 }
 
 void FrameSignature::Mix(float number) {

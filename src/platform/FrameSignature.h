@@ -10,10 +10,20 @@ namespace lp {
 // A canvas that draws nothing: it folds every call and its arguments (transforms, rectangles,
 // colours, images with their versions, laid-out text, clips) into one 64-bit value. Two frames
 // with the same value draw the same picture, so a window need not draw or present the second.
+// The calls of ambient components (see Component::ambientSpeed) go into a value of their own,
+// so that a window can tell a drifting background from a change of everything else.
 class FrameSignature final : public Canvas {
 public:
-    void Reset(uint64_t seed = 0) { value = Offset ^ seed; }
+    void Reset(uint64_t seed = 0) {
+        value = Offset ^ seed;
+        ambientValue = Offset;
+        inAmbient = false;
+    }
+    // Everything but the ambient components' calls.
     uint64_t Value() const { return value; }
+    uint64_t AmbientValue() const { return ambientValue; }
+    // Whether the calls from now on are an ambient component's.
+    void SetAmbient(bool ambient) { inAmbient = ambient; }
 
     void Clear(Color color) override;
     void FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) override;
@@ -35,6 +45,8 @@ private:
     void MixBytes(const void* data, size_t size);
 
     uint64_t value = Offset;
+    uint64_t ambientValue = Offset;
+    bool inAmbient = false;
 };
 
 }  // namespace lp

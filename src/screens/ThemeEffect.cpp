@@ -16,9 +16,16 @@ constexpr float HalfWidth = 360.0f;
 constexpr float HalfHeight = 640.0f;
 constexpr float Margin = 80.0f;  // particles wrap this far outside the canvas
 constexpr int SpritePixels = 64;
+constexpr float SpeedSpread = 1.4f;  // a particle's speed is 0.6 to this times the effect's
+constexpr float SwaySpeed = 22.0f;   // the sideways sway's largest speed
 
 constexpr std::array<std::string_view, 6> Kinds{"Snow",     "Bubbles", "Fireflies",
                                                 "Sparkles", "Clouds",  "Petals"};
+
+// Kinds whose particles sway sideways on top of their drift.
+bool Sways(std::string_view kind) {
+    return kind == "Snow" || kind == "Bubbles" || kind == "Petals";
+}
 
 float Smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -94,6 +101,9 @@ ThemeEffectLayer::ThemeEffectLayer(ThemeEffectInfo value)
     : info(std::move(value)),
       sprite(KindSprite(info.Kind)),
       random(static_cast<uint32_t>(info.SkinId) * 7919u + 1u) {
+    // The layer only drifts: a window with nothing else moving draws it as often as its
+    // fastest particle moves by a pixel.
+    ambientSpeed = info.Speed * SpeedSpread + (Sways(info.Kind) ? SwaySpeed : 0.0f);
     particles.resize(static_cast<size_t>(std::max(info.Count, 0)));
     for (Particle& particle : particles) {
         Spawn(particle, true);
@@ -108,7 +118,7 @@ void ThemeEffectLayer::Spawn(Particle& particle, bool anywhere) {
     // Whole pixels: each particle keeps one scaled copy in the renderer.
     particle.size = std::round(Random(info.SizeMin, info.SizeMax));
     particle.phase = Random(0.0f, 6.2831853f);
-    const float speed = info.Speed * Random(0.6f, 1.4f);
+    const float speed = info.Speed * Random(0.6f, SpeedSpread);
     const float x = Random(-HalfWidth, HalfWidth);
     const float y = Random(-HalfHeight, HalfHeight);
     const float edge = HalfHeight + Margin * 0.5f;
@@ -138,9 +148,9 @@ void ThemeEffectLayer::Update(float dt) {
     const float limitY = HalfHeight + Margin;
     for (Particle& particle : particles) {
         Vec2 step = particle.velocity * dt;
-        if (info.Kind == "Snow" || info.Kind == "Bubbles" || info.Kind == "Petals") {
+        if (Sways(info.Kind)) {
             // A sideways sway on top of the drift.
-            step.x += std::cos(time * 1.3f + particle.phase) * 22.0f * dt;
+            step.x += std::cos(time * 1.3f + particle.phase) * SwaySpeed * dt;
         } else if (info.Kind == "Fireflies") {
             // The heading turns slowly, so each firefly wanders on a curve.
             const float turn = std::sin(time * 0.7f + particle.phase) * 0.9f * dt;

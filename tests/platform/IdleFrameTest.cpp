@@ -153,6 +153,66 @@ TEST(IdleFrames, AFrameIsDrawnOnlyWhenItsPictureChanged) {
     EXPECT_EQ(backend.frames, 6);
 }
 
+// A square that drifts right by one canvas unit per frame drawn, like a background's particle.
+class Drift final : public Component {
+public:
+    explicit Drift(float speed) { ambientSpeed = speed; }
+    void Update(float) override { x += 1.0f; }
+    void Draw(Canvas& canvas, const DrawContext& ctx) override {
+        if (visible) {
+            canvas.FillRoundedRect(ctx.world, {x, 0, 10, 10}, 0, Color{1, 1, 1, 1});
+        }
+    }
+    float x = 0.0f;
+    bool visible = true;
+};
+
+TEST(IdleFrames, AnAmbientChangeAloneIsDrawnAsOftenAsItMovesAPixel) {
+    EngineFixture fixture;
+    CountingBackend backend;
+    backend.size = {360.0f, 640.0f};  // half a pixel per canvas unit
+    // 15 units a second at half a pixel each: a pixel every 2/15 s, a frame in eight.
+    Drift& drift = fixture.Screen().CreateChild("Drift").AddComponent<Drift>(15.0f);
+    Node& box = fixture.Screen().CreateChild("Box");
+    box.size = {100, 100};
+    box.AddComponent<ImageView>();
+
+    const auto frame = [&] {
+        return fixture.engine.RunFrameDrawnIfChanged(HeadlessFrameSeconds, {}, backend, false);
+    };
+    ASSERT_TRUE(frame());
+    EXPECT_NEAR(fixture.engine.SecondsToAmbientFrame(), 2.0 / 15.0, 1e-6);
+    std::vector<int> drawnFrames;
+    for (int i = 1; i <= 16; ++i) {
+        if (frame()) {
+            drawnFrames.push_back(i);
+        }
+    }
+    EXPECT_EQ(drawnFrames, (std::vector<int>{8, 16}));
+    EXPECT_NEAR(fixture.engine.SecondsToAmbientFrame(), 2.0 / 15.0, 1e-6);
+    frame();
+    EXPECT_NEAR(fixture.engine.SecondsToAmbientFrame(), 2.0 / 15.0 - HeadlessFrameSeconds, 1e-4);
+
+    // Anything else that changes is drawn at once, the ambient change with it.
+    box.localPosition = {5, 0};
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+
+    // A fast drift is drawn every frame; a slow one at least four times a second.
+    drift.ambientSpeed = 1000.0f;
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
+    drift.ambientSpeed = 0.01f;
+    EXPECT_FALSE(frame());
+    EXPECT_NEAR(fixture.engine.SecondsToAmbientFrame(), 0.25 - HeadlessFrameSeconds, 1e-4);
+
+    // An ambient component that draws nothing asks for no frames.
+    drift.visible = false;
+    frame();
+    EXPECT_TRUE(std::isinf(fixture.engine.SecondsToAmbientFrame()));
+    EXPECT_FALSE(frame());
+}
+
 Routine WaitASecond() {
     co_await WaitSeconds(1.0f);
 }

@@ -150,6 +150,14 @@ public:
                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
 
+    double RefreshSeconds() const override {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
+            return 1.0 / mode.refresh_rate;
+        }
+        return Backend::RefreshSeconds();
+    }
+
     Vec2 ScreenSize() const override {
         int width = 0;
         int height = 0;
