@@ -62,8 +62,8 @@ public:
     // RunFrame for a window: the frame's picture is drawn into the backend and presented only
     // when it differs from the last one drawn there, or when `force` (the window lost its
     // picture). A change of ambient components alone is drawn only once the last drawn frame is
-    // older than the time they take to move by one output pixel (at most 1/60 s, at least 1/4
-    // s), which is as often as the player can see them move. Returns whether it drew.
+    // older than the time they take to move by one output pixel (kept between 1/60 and 1/4 s),
+    // which is as often as the player can see them move. Returns whether it drew.
     bool RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEvent> events,
                                 Backend& backend, bool force);
     // Unscaled seconds from the start of the last RunFrameDrawnIfChanged until the ambient
