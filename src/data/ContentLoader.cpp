@@ -3,8 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/LayoutCheck.h"
-#include "data/LevelRecordsJson.h"
+#include "data/LevelList.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -166,33 +165,14 @@ LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEver
     if (loadEverything) {
         for (Country& country : languages.Countries) {
             LoadLanguageData(country);
+            country.LevelWordData->CheckAll();
         }
     }
     return languages;
 }
 
 WordData ReadLevelList(const std::filesystem::path& file) {
-    WordData data;
-    try {
-        data = ReadWordDataFile(file);
-    } catch (const JsonError& error) {
-        throw ContentError(error.what());
-    }
-    if (data.LevelGrids.empty()) {
-        throw ContentError(file.string() + ": the level list holds no level");
-    }
-    // Authored levels also fill a real board: a level with no grid or no words cannot be played.
-    const std::vector<LayoutProblem> problems = CheckAuthoredWordData(data);
-    if (!problems.empty()) {
-        const LayoutProblem& first = problems.front();
-        std::string message = file.string() + ": " + first.ToString() + " (LevelGrids[" +
-                              std::to_string(first.Level - 1) + "])";
-        if (problems.size() > 1) {
-            message += "; and " + std::to_string(problems.size() - 1) + " more problems";
-        }
-        throw ContentError(message);
-    }
-    return data;
+    return LevelList(ReadWholeFile(file), file.string()).ToWordData();
 }
 
 ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file) {
@@ -225,15 +205,15 @@ ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file) {
 
 void LoadLanguageData(Country& country) {
     if (!country.LevelWordData) {
-        country.LevelWordData =
-            std::make_shared<const WordData>(ReadLevelList(country.Folder / "levels.json"));
+        country.LevelWordData = LevelList::Open(country.Folder / "levels.json");
     }
     if (!country.ExtraWordLookup || country.ExtraWordLookup->Locale() != country.Locale) {
-        // The words live on in the index only: the list as read (several MB for some
-        // languages) is dropped once indexed.
-        const ExtraWordsInfo words = ReadBonusWords(country.Folder / "bonus-words.txt");
+        // The file is read and checked here, so that a broken one stops the start; the index
+        // is sorted on a worker while the first screen comes up, and the words live on in the
+        // index only.
+        ExtraWordsInfo words = ReadBonusWords(country.Folder / "bonus-words.txt");
         country.ExtraWordLookup =
-            std::make_shared<const ExtraWordIndex>(words.ExtraWords, country.Locale);
+            ExtraWordIndex::BuildInBackground(std::move(words.ExtraWords), country.Locale);
     }
     if (!country.ExtraWordData) {
         country.ExtraWordData = std::make_shared<const ExtraWordsInfo>();

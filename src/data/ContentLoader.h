@@ -18,19 +18,19 @@ public:
 };
 
 // Reads <contentDir>/languages/languages.json and every language's texts.json. Levels and
-// dictionaries are left for LoadLanguageData, unless `loadEverything` asks for them too.
-// Throws ContentError.
+// dictionaries are left for LoadLanguageData, unless `loadEverything` asks for them too, every
+// level read and checked. Throws ContentError.
 LanguagesInfo LoadContent(const std::filesystem::path& contentDir, bool loadEverything = false);
 
-// Loads the level list (levels.json, every layout checked), the dictionary (bonus-words.txt)
-// and builds its lookup index with the language's own case rules (`Country::Locale`), unless
-// already loaded. Throws ContentError.
+// Opens the level list (levels.json; each level is read and checked when first used), loads
+// the dictionary (bonus-words.txt) and builds its lookup index with the language's own case
+// rules (`Country::Locale`), unless already loaded. Throws ContentError.
 void LoadLanguageData(Country& country);
 
 // The whole file as bytes. Throws ContentError naming the file when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-// A built level list: the WordData JSON form, at least one level, every layout sound.
+// A built level list read whole: the WordData JSON form, at least one level, every layout sound.
 WordData ReadLevelList(const std::filesystem::path& file);
 // One word a line (UTF-8, "\r\n" accepted, blank lines skipped).
 ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file);

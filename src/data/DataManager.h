@@ -189,10 +189,10 @@ public:
     Json CurrentLevelJson() const;
 
     // The current language's level list and dictionary (empty until InitGameInfo).
-    const WordData& GetWordData() const;
+    const LevelList& GetWordData() const;
     const ExtraWordsInfo& GetExtraInfo() const;
 
-    std::shared_ptr<const WordData> CurrentWordsData;
+    std::shared_ptr<const LevelList> CurrentWordsData;
     std::shared_ptr<const ExtraWordsInfo> CurrentExtraInfo;
     bool isEnterGame = true;
     // A start screen's entrance has ended, or a level screen's bottom bar has slid in, since the

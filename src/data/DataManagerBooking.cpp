@@ -55,7 +55,7 @@ int32_t DataManager::GetFinishedLevel() const {
 }
 
 bool DataManager::IsLanguageFinished() const {
-    const auto count = static_cast<int32_t>(GetWordData().LevelGrids.size());
+    const auto count = static_cast<int32_t>(GetWordData().Count());
     if (count == 0 || GetCurrentLevel() < count) {
         return false;
     }

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::string_view SavedLevelKey = "gamecurrentlevelworddata";
 
-const WordData& EmptyWordData() {
-    static const WordData empty;
+const LevelList& EmptyWordData() {
+    static const LevelList empty;
     return empty;
 }
 
@@ -50,7 +50,7 @@ std::optional<std::string> LayoutFault(const CurrentLevelData& level) {
 
 }  // namespace
 
-const WordData& DataManager::GetWordData() const {
+const LevelList& DataManager::GetWordData() const {
     return CurrentWordsData ? *CurrentWordsData : EmptyWordData();
 }
 
@@ -141,12 +141,12 @@ bool DataManager::KeepOwnProgress(CurrentLevelData& level) {
 }
 
 void DataManager::InitWordGridEvent() {
-    const std::vector<LevelGrideInfo>& levels = GetWordData().LevelGrids;
-    if (levels.empty()) {
+    const LevelList& levels = GetWordData();
+    if (levels.Count() == 0) {
         LogError("The language " + std::string(CountryTypeName(country)) + " has no level");
         return;
     }
-    KeepLevelNumberInList(static_cast<int32_t>(levels.size()));
+    KeepLevelNumberInList(static_cast<int32_t>(levels.Count()));
     if (auto saved = ReadSavedLevel()) {
         const bool cleaned = KeepOwnProgress(*saved);
         CurrentLevel = std::move(*saved);
@@ -160,8 +160,8 @@ void DataManager::InitWordGridEvent() {
     }
     // A missing or unreadable record is rebuilt from the level the player is on, so that a
     // lost save never sends a player back to the first level.
-    const int32_t number = std::clamp(GetCurrentLevel(), 1, static_cast<int32_t>(levels.size()));
-    StartLevel(levels[static_cast<std::size_t>(number - 1)]);
+    const int32_t number = std::clamp(GetCurrentLevel(), 1, static_cast<int32_t>(levels.Count()));
+    StartLevel(levels.Level(static_cast<std::size_t>(number - 1)));
 }
 
 void DataManager::StartLevel(const LevelGrideInfo& level) {
@@ -245,10 +245,12 @@ void DataManager::RefreshGridEvent() {
 void DataManager::RefreshLevelInfo(bool& isOver) {
     isOver = false;
     const int32_t number = std::max(GetCurrentLevel(), 0);
-    const std::vector<LevelGrideInfo>& levels = GetWordData().LevelGrids;
-    if (static_cast<std::size_t>(number) < levels.size()) {
+    const LevelList& levels = GetWordData();
+    if (static_cast<std::size_t>(number) < levels.Count()) {
+        // Read first: a broken next level stops the game with the player still on this one.
+        const LevelGrideInfo& next = levels.Level(static_cast<std::size_t>(number));
         AddLevelNumber();
-        StartLevel(levels[static_cast<std::size_t>(number)]);
+        StartLevel(next);
         return;
     }
     isOver = true;

@@ -1,7 +1,9 @@
 #include "data/ExtraWordIndex.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Text.h"
 
 namespace lp {
@@ -38,20 +40,47 @@ uint64_t PrefixKey(std::u16string_view word) {
     return key;
 }
 
+template <class T>
+std::shared_future<T> Ready(T value) {
+    std::promise<T> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future().share();
+}
+
 }  // namespace
 
-ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& words, const std::string& localeName)
-    : locale(localeName) {
+ExtraWordIndex::ExtraWordIndex() : words(Ready(Words{})) {}
+
+ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& list, const std::string& localeName)
+    : locale(localeName), words(Ready(Build(list, localeName))) {}
+
+ExtraWordIndex::ExtraWordIndex(BuildKey /*unused*/, std::string localeName,
+                               std::shared_future<Words> pending)
+    : locale(std::move(localeName)), words(std::move(pending)) {}
+
+std::shared_ptr<const ExtraWordIndex> ExtraWordIndex::BuildInBackground(
+    std::vector<std::string> list, std::string localeName) {
+    auto pending = StartBackgroundWork([list = std::move(list), localeName]() mutable {
+        Words built = Build(list, localeName);
+        list = {};  // the words live on in the index only
+        return built;
+    });
+    return std::make_shared<const ExtraWordIndex>(BuildKey{}, std::move(localeName),
+                                                  std::move(pending));
+}
+
+ExtraWordIndex::Words ExtraWordIndex::Build(const std::vector<std::string>& words,
+                                            const std::string& localeName) {
     // Upper-case everything into one scratch buffer, sort word numbers by their text (a packed
     // prefix settles most comparisons), then copy the distinct words in order into the final
     // buffer: no allocation per word.
-    const bool asciiFastPath = !HasSpecialCaseRules(locale);
+    const bool asciiFastPath = !HasSpecialCaseRules(localeName);
     std::u16string scratch;
     std::vector<uint32_t> starts;
     starts.reserve(words.size() + 1);
     for (const std::string& word : words) {
         starts.push_back(static_cast<uint32_t>(scratch.size()));
-        AppendUpper(word, locale, asciiFastPath, scratch);
+        AppendUpper(word, localeName, asciiFastPath, scratch);
     }
     starts.push_back(static_cast<uint32_t>(scratch.size()));
     const auto scratchEntry = [&](uint32_t i) {
@@ -73,6 +102,9 @@ ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& words, const std:
         return scratchEntry(a.word) < scratchEntry(b.word);
     });
 
+    Words built;
+    std::u16string& letters = built.letters;
+    std::vector<uint32_t>& offsets = built.offsets;
     letters.reserve(scratch.size());
     offsets.reserve(words.size() + 1);
     offsets.push_back(0);
@@ -88,14 +120,16 @@ ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& words, const std:
     }
     letters.shrink_to_fit();
     offsets.shrink_to_fit();
+    return built;
 }
 
 bool ExtraWordIndex::ContainsUpper(std::u16string_view upperWord) const {
+    const Words& built = Built();
     std::size_t low = 0;
-    std::size_t high = Size();
+    std::size_t high = built.Size();
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        const int order = Entry(middle).compare(upperWord);
+        const int order = built.Entry(middle).compare(upperWord);
         if (order == 0) {
             return true;
         }
@@ -112,9 +146,18 @@ bool ExtraWordIndex::Contains(std::u16string_view word) const {
     return ContainsUpper(ToUpper(word, locale));
 }
 
+std::size_t ExtraWordIndex::Size() const {
+    return Built().Size();
+}
+
+bool ExtraWordIndex::IsReady() const {
+    return words.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 std::size_t ExtraWordIndex::MemoryBytes() const {
-    return letters.capacity() * sizeof(char16_t) + offsets.capacity() * sizeof(uint32_t) +
-           locale.capacity();
+    const Words& built = Built();
+    return built.letters.capacity() * sizeof(char16_t) +
+           built.offsets.capacity() * sizeof(uint32_t) + locale.capacity();
 }
 
 }  // namespace lp

@@ -102,16 +102,10 @@ bool LanguageManager::SwitchCountry(int32_t nId) {
         LogWarning("No language " + std::to_string(nId) + " to switch to");
         return false;
     }
-    try {
-        CountryData = &LoadedCountry(nId);
-    } catch (const ContentError& error) {
-        LogError(std::string("Cannot switch language: ") + error.what());
+    if (!UseCountry(nId, "Cannot switch language: ")) {
         return false;
     }
     SetCurrentCountry(nId);
-    if (DataManager::instance) {
-        DataManager::instance->InitGameInfo();
-    }
     if (LoadScene) {
         LoadScene("LoadScene");
     }
@@ -128,15 +122,28 @@ void LanguageManager::TestChangeCountryEvent() {
             break;
         }
     }
+    UseCountry(testId, "Cannot load the test language: ");
+}
+
+bool LanguageManager::UseCountry(int32_t id, std::string_view why) {
+    Country* const previous = CountryData;
     try {
-        CountryData = &LoadedCountry(testId);
+        CountryData = &LoadedCountry(id);
+        if (DataManager::instance) {
+            DataManager::instance->InitGameInfo();
+        }
+        return true;
     } catch (const ContentError& error) {
-        LogError(std::string("Cannot load the test language: ") + error.what());
-        return;
+        LogError(std::string(why) + error.what());
     }
-    if (DataManager::instance) {
-        DataManager::instance->TestInitGameInfo(*CountryData);
+    CountryData = previous;
+    if (previous) {
+        SetCaseLocale(previous->Locale);
+        if (DataManager::instance) {
+            DataManager::instance->InitGameInfo();
+        }
     }
+    return false;
 }
 
 }  // namespace lp

@@ -57,6 +57,10 @@ public:
 private:
     bool IsValidId(int64_t id) const;
     Country& LoadedCountry(int32_t id);
+    // Makes language `id` the one in use and has the game state start it. A language whose
+    // content cannot be loaded, or whose level the player is on is broken, is logged with
+    // `why` and the language in use kept (its state started again). Returns whether it changed.
+    bool UseCountry(int32_t id, std::string_view why);
 
     PreferenceStore& prefs;
     const DeviceServices& device;

@@ -10,6 +10,7 @@
 
 #include "data/CountryType.h"
 #include "data/ExtraWordIndex.h"
+#include "data/LevelList.h"
 #include "data/LevelRecords.h"
 
 namespace lp {
@@ -108,10 +109,11 @@ struct Country {
     std::string Locale;
     std::filesystem::path LOGOImage;  // the logo's file; the screens load the image
     AllTextData TextData;
-    std::shared_ptr<const WordData> LevelWordData;
+    std::shared_ptr<const LevelList> LevelWordData;
     // Empty once loaded: the dictionary's words are kept in ExtraWordLookup only.
     std::shared_ptr<const ExtraWordsInfo> ExtraWordData;
-    // Upper-cased dictionary for bonus-word lookups, built with `Locale` at load.
+    // Upper-cased dictionary for bonus-word lookups, built with `Locale` on a worker after
+    // load; its first query waits for it.
     std::shared_ptr<const ExtraWordIndex> ExtraWordLookup;
     std::filesystem::path Folder;  // the language's content folder
 

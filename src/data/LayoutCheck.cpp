@@ -214,16 +214,20 @@ std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t
     return problems;
 }
 
+std::vector<LayoutProblem> CheckAuthoredLevel(const LevelGrideInfo& level, int32_t levelNumber) {
+    std::vector<LayoutProblem> problems = CheckLevelLayout(level, levelNumber);
+    auto holes = CheckLevelIsFull(level, levelNumber);
+    problems.insert(problems.end(), std::make_move_iterator(holes.begin()),
+                    std::make_move_iterator(holes.end()));
+    return problems;
+}
+
 std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data) {
     std::vector<LayoutProblem> problems;
     for (std::size_t i = 0; i < data.LevelGrids.size(); ++i) {
-        const auto number = static_cast<int32_t>(i + 1);
-        auto invariants = CheckLevelLayout(data.LevelGrids[i], number);
-        auto holes = CheckLevelIsFull(data.LevelGrids[i], number);
-        problems.insert(problems.end(), std::make_move_iterator(invariants.begin()),
-                        std::make_move_iterator(invariants.end()));
-        problems.insert(problems.end(), std::make_move_iterator(holes.begin()),
-                        std::make_move_iterator(holes.end()));
+        auto found = CheckAuthoredLevel(data.LevelGrids[i], static_cast<int32_t>(i + 1));
+        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
     }
     return problems;
 }

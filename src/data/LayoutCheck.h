@@ -43,7 +43,9 @@ std::vector<LayoutProblem> CheckWordData(const WordData& data);
 // An authored level fills its whole rectangle: one problem for every cell that no letter
 // occupies. (Generated layouts may leave cells empty, so this is a separate check.)
 std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t levelNumber);
-// The authored-list check: every invariant plus no empty cell, for every level of the list.
+// The authored-level check: every invariant plus no empty cell.
+std::vector<LayoutProblem> CheckAuthoredLevel(const LevelGrideInfo& level, int32_t levelNumber);
+// The same for every level of a list.
 std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data);
 
 }  // namespace lp

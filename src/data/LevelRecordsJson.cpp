@@ -1,5 +1,6 @@
 #include "data/LevelRecordsJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -492,7 +493,11 @@ WordData ReadWordDataFile(const std::filesystem::path& file) {
     if (in.bad()) {
         throw JsonError(name + ": cannot read the file");
     }
-    const Json json = ParseText(text.str(), name);
+    return WordDataFromText(text.str(), name);
+}
+
+WordData WordDataFromText(std::string_view text, const std::string& name) {
+    const Json json = ParseText(text, name);
     WordData data;
     try {
         if (json.is_array()) {
@@ -509,6 +514,30 @@ WordData ReadWordDataFile(const std::filesystem::path& file) {
         throw JsonError(name + ": " + error.what());
     }
     return data;
+}
+
+LevelGrideInfo LevelFromText(std::string_view fileText, std::size_t begin, std::size_t end,
+                             const std::string& name, const std::string& path) {
+    const std::string_view text = fileText.substr(begin, end - begin);
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::exception&) {
+        // Parsed again in place, everything before it blanked, so that the error's line and
+        // column are the file's own.
+        std::string placed(fileText.substr(0, end));
+        std::replace_if(
+            placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(begin),
+            [](char c) { return c != '\n'; }, ' ');
+        json = ParseText(placed, name + ": " + path);
+    }
+    LevelGrideInfo level;
+    try {
+        FromJson(json, level, path);
+    } catch (const JsonError& error) {
+        throw JsonError(name + ": " + error.what());
+    }
+    return level;
 }
 
 void WriteWordDataFile(const std::filesystem::path& file, const WordData& data) {

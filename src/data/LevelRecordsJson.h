@@ -37,6 +37,13 @@ CurrentLevelData CurrentLevelDataFromText(std::string_view text);
 // A level list file: a JSON object {"LevelGrids": [...]}; a bare array of level objects is read
 // the same way. Errors name the file.
 WordData ReadWordDataFile(const std::filesystem::path& file);
+// The same from the file's text; errors start with `name`.
+WordData WordDataFromText(std::string_view text, const std::string& name);
+// One level object, the bytes [begin, end) of a list file's text: errors start with `name`,
+// and its members' paths with `path` ("LevelGrids[3]"); a syntax error gives the file's line
+// and column.
+LevelGrideInfo LevelFromText(std::string_view fileText, std::size_t begin, std::size_t end,
+                             const std::string& name, const std::string& path);
 // Writes the object form, indented, with a final newline; throws JsonError on I/O failure.
 void WriteWordDataFile(const std::filesystem::path& file, const WordData& data);
 

@@ -109,8 +109,8 @@ TEST_P(DictionaryWords, HoldsEveryWordOfEveryLevel) {
     const ExtraWordIndex& index = *country->ExtraWordLookup;
     std::string missing;
     std::size_t checked = 0;
-    for (std::size_t level = 0; level < country->LevelWordData->LevelGrids.size(); ++level) {
-        for (const std::string& word : country->LevelWordData->LevelGrids[level].LevelWords) {
+    for (std::size_t level = 0; level < country->LevelWordData->Count(); ++level) {
+        for (const std::string& word : country->LevelWordData->Level(level).LevelWords) {
             ++checked;
             if (!index.Contains(ToUtf16(word))) {
                 missing += " " + word + " (level " + std::to_string(level + 1) + ")";

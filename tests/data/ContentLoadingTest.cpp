@@ -31,7 +31,7 @@ TEST_F(ContentLoading, ListAndTextsFirstLevelsAndDictionaryOnUse) {
 
     LoadLanguageData(turkish);
     ASSERT_TRUE(turkish.IsDataLoaded());
-    EXPECT_EQ(*turkish.LevelWordData, FixtureLevels());
+    EXPECT_EQ(turkish.LevelWordData->ToWordData(), FixtureLevels());
     // The dictionary is kept in its index only.
     EXPECT_TRUE(turkish.ExtraWordData->ExtraWords.empty());
     EXPECT_EQ(turkish.ExtraWordLookup->Locale(), "tr");
@@ -135,7 +135,7 @@ TEST(ShippedContent, EveryLanguageLoads) {
     ASSERT_EQ(info.Countries.size(), 12u);
     for (const Country& country : info.Countries) {
         SCOPED_TRACE(country.EnglishName);
-        EXPECT_FALSE(country.LevelWordData->LevelGrids.empty());
+        EXPECT_GT(country.LevelWordData->Count(), 0u);
         EXPECT_GT(country.ExtraWordLookup->Size(), 0u);
     }
 }

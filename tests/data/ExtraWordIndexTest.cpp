@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "data/ExtraWordIndex.h"
 #include "platform/Text.h"
 
@@ -48,6 +50,38 @@ TEST(ExtraWordIndex, DuplicatesShareOneEntryAndAnEmptyIndexFindsNothing) {
     const ExtraWordIndex empty({}, "en");
     EXPECT_FALSE(empty.Contains(u""));
     EXPECT_FALSE(empty.Contains(u"A"));
+}
+
+// Built on a worker, the index answers as one built at once, to queries from several threads
+// that wait for it together; one dropped before it is built ends cleanly.
+TEST(ExtraWordIndex, ABackgroundBuildAnswersAsOneBuiltAtOnce) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 20000; ++i) {
+        words.push_back("w" + std::to_string(i * 7919 % 20000) + (i % 3 == 0 ? "ı" : "i"));
+    }
+    for (const std::string locale : {"en", "tr"}) {
+        const ExtraWordIndex now(words, locale);
+        const auto later = ExtraWordIndex::BuildInBackground(words, locale);
+        EXPECT_EQ(later->Locale(), locale);
+        std::vector<std::thread> askers;
+        std::vector<int> disagreements(4);
+        for (std::size_t t = 0; t < disagreements.size(); ++t) {
+            askers.emplace_back([&, t] {
+                for (std::size_t i = t; i < words.size(); i += 97) {
+                    const std::u16string probe = ToUtf16(words[i]);
+                    disagreements[t] += later->Contains(probe) != now.Contains(probe);
+                    disagreements[t] += later->Contains(probe + u"x") != now.Contains(probe + u"x");
+                }
+            });
+        }
+        for (std::thread& asker : askers) {
+            asker.join();
+        }
+        EXPECT_EQ(disagreements, std::vector<int>(4, 0)) << locale;
+        EXPECT_TRUE(later->IsReady());
+        EXPECT_EQ(later->Size(), now.Size());
+    }
+    (void)ExtraWordIndex::BuildInBackground(words, "en");
 }
 
 }  // namespace

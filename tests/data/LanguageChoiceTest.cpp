@@ -99,12 +99,23 @@ TEST_F(LanguageChoice, TheTestCycleVisitsEveryLanguageAndStoresNothing) {
     EXPECT_FALSE(prefs->HasKey("CurrentCountry"));
 }
 
+// A list that does not read, or one whose level the player would start on is broken.
 TEST_F(LanguageChoice, ALanguageWhoseContentIsBrokenIsNotSwitchedTo) {
-    Start();
-    WriteText(contentDir / "languages" / "German" / "levels.json", "{");
-    EXPECT_FALSE(languages->SwitchCountry(1));
-    EXPECT_EQ(data->country, lp::CountryType::English);
-    EXPECT_FALSE(prefs->HasKey("CurrentCountry"));
+    WordData brokenFirst = FixtureLevels();
+    brokenFirst.LevelGrids[0].GridSizeX = 0;
+    const std::string brokenFirstText = ToJson(brokenFirst).dump();
+    for (const std::string& text : {std::string("{"), brokenFirstText}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        Start();
+        const CurrentLevelData before = data->CurrentLevel;
+        WriteText(contentDir / "languages" / "German" / "levels.json", text);
+        EXPECT_FALSE(languages->SwitchCountry(1));
+        EXPECT_EQ(data->country, lp::CountryType::English);
+        EXPECT_EQ(languages->CountryData->ID, 4);
+        EXPECT_EQ(data->CurrentLevel, before);
+        EXPECT_FALSE(prefs->HasKey("CurrentCountry"));
+        Stop();
+    }
 }
 
 }  // namespace
