@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -152,24 +154,132 @@ private:
     std::unique_ptr<SdlEffects> effects = std::make_unique<SdlEffects>();
 };
 
-}  // namespace
+// The device opened, or why it could not be.
+struct OpenedDevice {
+    std::unique_ptr<AudioSystem> device;
+    std::string failure;
+};
 
-std::unique_ptr<AudioSystem> OpenSdlAudio(GameTimeSource gameTime) {
+// Runs on a worker: it may not log (the log's sink belongs to the main thread).
+OpenedDevice OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogInfo(std::string("no audio device (") + SDL_GetError() +
-                "); sounds are recorded, not played");
-        return std::make_unique<RecordingAudio>(std::move(gameTime));
+        return {nullptr, SDL_GetError()};
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_OPUS);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        LogInfo(std::string("no audio device (") + Mix_GetError() +
-                "); sounds are recorded, not played");
+        std::string failure = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return std::make_unique<RecordingAudio>(std::move(gameTime));
+        return {nullptr, std::move(failure)};
     }
     Mix_AllocateChannels(32);
-    return std::make_unique<SdlAudio>();
+    return {std::make_unique<SdlAudio>(), {}};
+}
+
+// The music while the device opens: the clip, whether it plays or is paused, and the volume,
+// handed to the device's player once it is open.
+class PendingMusic final : public ClipMusicPlayer {
+public:
+    void Pause() override { paused = playing; }
+    void Resume() override { paused = false; }
+    void Stop() override {
+        playing = false;
+        paused = false;
+    }
+    bool IsPlaying() const override { return playing && !paused; }
+    bool IsPaused() const override { return paused; }
+    void SetVolume(float value) override { volume = ClampVolume(value); }
+    float Volume() const override { return volume; }
+
+    void HandOver(MusicPlayer& to) const {
+        to.SetVolume(volume);
+        if (!clip) {
+            return;
+        }
+        to.SetClip(*clip);
+        if (playing) {
+            to.Play();
+            if (paused) {
+                to.Pause();
+            }
+        }
+    }
+
+private:
+    void Start() override {
+        playing = clip.has_value();
+        paused = false;
+    }
+
+    bool playing = false;
+    bool paused = false;
+    float volume = 1.0f;
+};
+
+// One-shots asked for while the device opens are dropped: played late they would not match
+// what caused them.
+class PendingEffects final : public EffectPlayer {
+public:
+    void PlayOneShot(const AudioClip& /*clip*/, float /*volume*/) override {}
+    void StopAll() override {}
+};
+
+// The window's audio: probing the audio drivers and opening the device takes about a tenth of
+// a second, so it runs on a worker while the first screen comes up. Until it is done the
+// requests go to stand-ins; the first request after it takes the device (or, without one, the
+// recording backend) and hands the music's state over.
+class OpeningAudio final : public AudioSystem {
+public:
+    explicit OpeningAudio(GameTimeSource gameTime)
+        : gameTime(std::move(gameTime)), opening(std::async(std::launch::async, OpenDevice)) {}
+
+    ~OpeningAudio() override {
+        // The worker ends before the device it opened is closed.
+        if (opening.valid()) {
+            opening.wait();
+        }
+    }
+
+    MusicPlayer& Music() override {
+        TakeDevice(false);
+        return device ? device->Music() : pendingMusic;
+    }
+    EffectPlayer& Effects() override {
+        TakeDevice(false);
+        return device ? device->Effects() : pendingEffects;
+    }
+    std::string_view BackendName() const override {
+        TakeDevice(true);
+        return device->BackendName();
+    }
+
+private:
+    void TakeDevice(bool wait) const {
+        if (device ||
+            (!wait && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
+            return;
+        }
+        OpenedDevice opened = opening.get();
+        if (opened.device) {
+            device = std::move(opened.device);
+        } else {
+            LogInfo("no audio device (" + opened.failure + "); sounds are recorded, not played");
+            device = std::make_unique<RecordingAudio>(gameTime);
+        }
+        pendingMusic.HandOver(device->Music());
+    }
+
+    GameTimeSource gameTime;
+    mutable std::future<OpenedDevice> opening;
+    mutable std::unique_ptr<AudioSystem> device;
+    mutable PendingMusic pendingMusic;
+    PendingEffects pendingEffects;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> OpenSdlAudio(GameTimeSource gameTime) {
+    return std::make_unique<OpeningAudio>(std::move(gameTime));
 }
 
 }  // namespace lp
