@@ -173,6 +173,14 @@ struct App::Parts : FrameDriver {
         lastFrame = now;
         const bool drew =
             engine->RunFrameDrawnIfChanged(delta, events, *backend, backend->TakeRedrawRequest());
+        if (drew && !firstFrameDrawn) {
+            firstFrameDrawn = true;
+            LogDebug("first frame drawn " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - created)
+                                        .count()) +
+                     " ms after the start");
+        }
         const auto seconds = [start = now](std::chrono::steady_clock::time_point time) {
             return std::chrono::duration<double>(time - start).count();
         };
@@ -249,6 +257,8 @@ struct App::Parts : FrameDriver {
     std::vector<Key> keys;
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
     FramePacer pacer;
+    const std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+    bool firstFrameDrawn = false;
     std::optional<WindowPlacement> savedPlacement;
     std::chrono::steady_clock::time_point lastPlacementSave;
 };

@@ -1,5 +1,6 @@
 #include "data/ContentLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -175,10 +176,11 @@ WordData ReadLevelList(const std::filesystem::path& file) {
     return LevelList(ReadWholeFile(file), file.string()).ToWordData();
 }
 
-ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file) {
-    const std::string text = ReadWholeFile(file);
-    ExtraWordsInfo info;
-    info.ExtraWords.reserve(text.size() / 8);
+ExtraWordSource ReadBonusWords(const std::filesystem::path& file) {
+    ExtraWordSource source;
+    source.text = std::make_unique<const std::string>(ReadWholeFile(file));
+    const std::string& text = *source.text;
+    source.words.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t lineNumber = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -198,9 +200,9 @@ ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file) {
             throw ContentError(file.string() + ": line " + std::to_string(lineNumber) +
                                " is not valid UTF-8");
         }
-        info.ExtraWords.emplace_back(line);
+        source.words.push_back(line);
     }
-    return info;
+    return source;
 }
 
 void LoadLanguageData(Country& country) {
@@ -211,9 +213,8 @@ void LoadLanguageData(Country& country) {
         // The file is read and checked here, so that a broken one stops the start; the index
         // is sorted on a worker while the first screen comes up, and the words live on in the
         // index only.
-        ExtraWordsInfo words = ReadBonusWords(country.Folder / "bonus-words.txt");
-        country.ExtraWordLookup =
-            ExtraWordIndex::BuildInBackground(std::move(words.ExtraWords), country.Locale);
+        country.ExtraWordLookup = ExtraWordIndex::BuildInBackground(
+            ReadBonusWords(country.Folder / "bonus-words.txt"), country.Locale);
     }
     if (!country.ExtraWordData) {
         country.ExtraWordData = std::make_shared<const ExtraWordsInfo>();

@@ -33,6 +33,6 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // A built level list read whole: the WordData JSON form, at least one level, every layout sound.
 WordData ReadLevelList(const std::filesystem::path& file);
 // One word a line (UTF-8, "\r\n" accepted, blank lines skipped).
-ExtraWordsInfo ReadBonusWords(const std::filesystem::path& file);
+ExtraWordSource ReadBonusWords(const std::filesystem::path& file);
 
 }  // namespace lp

@@ -52,24 +52,25 @@ std::shared_future<T> Ready(T value) {
 ExtraWordIndex::ExtraWordIndex() : words(Ready(Words{})) {}
 
 ExtraWordIndex::ExtraWordIndex(const std::vector<std::string>& list, const std::string& localeName)
-    : locale(localeName), words(Ready(Build(list, localeName))) {}
+    : locale(localeName),
+      words(Ready(Build(std::vector<std::string_view>(list.begin(), list.end()), localeName))) {}
 
 ExtraWordIndex::ExtraWordIndex(BuildKey /*unused*/, std::string localeName,
                                std::shared_future<Words> pending)
     : locale(std::move(localeName)), words(std::move(pending)) {}
 
-std::shared_ptr<const ExtraWordIndex> ExtraWordIndex::BuildInBackground(
-    std::vector<std::string> list, std::string localeName) {
-    auto pending = StartBackgroundWork([list = std::move(list), localeName]() mutable {
-        Words built = Build(list, localeName);
-        list = {};  // the words live on in the index only
+std::shared_ptr<const ExtraWordIndex> ExtraWordIndex::BuildInBackground(ExtraWordSource source,
+                                                                        std::string localeName) {
+    auto pending = StartBackgroundWork([source = std::move(source), localeName]() mutable {
+        Words built = Build(source.words, localeName);
+        source = {};  // the words live on in the index only
         return built;
     });
     return std::make_shared<const ExtraWordIndex>(BuildKey{}, std::move(localeName),
                                                   std::move(pending));
 }
 
-ExtraWordIndex::Words ExtraWordIndex::Build(const std::vector<std::string>& words,
+ExtraWordIndex::Words ExtraWordIndex::Build(const std::vector<std::string_view>& words,
                                             const std::string& localeName) {
     // Upper-case everything into one scratch buffer, sort word numbers by their text (a packed
     // prefix settles most comparisons), then copy the distinct words in order into the final
@@ -78,7 +79,7 @@ ExtraWordIndex::Words ExtraWordIndex::Build(const std::vector<std::string>& word
     std::u16string scratch;
     std::vector<uint32_t> starts;
     starts.reserve(words.size() + 1);
-    for (const std::string& word : words) {
+    for (const std::string_view word : words) {
         starts.push_back(static_cast<uint32_t>(scratch.size()));
         AppendUpper(word, localeName, asciiFastPath, scratch);
     }

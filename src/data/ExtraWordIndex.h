@@ -10,6 +10,12 @@
 
 namespace lp {
 
+// Words as read from a dictionary file: views into the file's text, which they keep alive.
+struct ExtraWordSource {
+    std::unique_ptr<const std::string> text;
+    std::vector<std::string_view> words;
+};
+
 // The bonus-word dictionary as a set of upper-cased UTF-16 words: one contiguous sorted buffer
 // with an offset per word, searched by halving. Built once per language load, at once or on a
 // worker thread; a query waits until it is built. Its answer equals "some entry upper-cases to
@@ -26,8 +32,8 @@ public:
     ExtraWordIndex();
     // `words` are UTF-8 as authored; each is upper-cased with `localeName` (ICU id, e.g. "tr").
     ExtraWordIndex(const std::vector<std::string>& words, const std::string& localeName);
-    // The same, built on a worker thread at a lower priority (the list is dropped once built).
-    static std::shared_ptr<const ExtraWordIndex> BuildInBackground(std::vector<std::string> words,
+    // The same, built on a worker thread at a lower priority (the source is dropped once built).
+    static std::shared_ptr<const ExtraWordIndex> BuildInBackground(ExtraWordSource source,
                                                                    std::string localeName);
     ExtraWordIndex(BuildKey key, std::string localeName, std::shared_future<Words> pending);
 
@@ -54,7 +60,7 @@ private:
         }
     };
 
-    static Words Build(const std::vector<std::string>& words, const std::string& localeName);
+    static Words Build(const std::vector<std::string_view>& words, const std::string& localeName);
     // Waits for the build.
     const Words& Built() const { return words.get(); }
 

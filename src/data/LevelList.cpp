@@ -43,17 +43,25 @@ private:
         }
     }
 
-    // At the opening quote; ends after the closing one.
+    // At the opening quote; ends after the closing one, the first quote not escaped by an odd
+    // run of backslashes.
     bool SkipString() {
-        for (++at; at < text.size(); ++at) {
-            if (text[at] == '\\') {
-                ++at;
-            } else if (text[at] == '"') {
-                ++at;
+        const std::size_t open = at;
+        for (std::size_t from = open + 1;;) {
+            const std::size_t quote = text.find('"', from);
+            if (quote == npos) {
+                return false;
+            }
+            std::size_t slashes = 0;
+            while (quote - slashes > open + 1 && text[quote - 1 - slashes] == '\\') {
+                ++slashes;
+            }
+            if (slashes % 2 == 0) {
+                at = quote + 1;
                 return true;
             }
+            from = quote + 1;
         }
-        return false;
     }
 
     // One value: a string, a bracketed value with every bracket closed, or a bare word.

@@ -52,6 +52,22 @@ TEST(ExtraWordIndex, DuplicatesShareOneEntryAndAnEmptyIndexFindsNothing) {
     EXPECT_FALSE(empty.Contains(u"A"));
 }
 
+// The words laid out as a dictionary file's text with views into it.
+ExtraWordSource SourceOf(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += word + "\n";
+    }
+    ExtraWordSource source;
+    source.text = std::make_unique<const std::string>(std::move(text));
+    std::string_view rest = *source.text;
+    for (const std::string& word : words) {
+        source.words.push_back(rest.substr(0, word.size()));
+        rest.remove_prefix(word.size() + 1);
+    }
+    return source;
+}
+
 // Built on a worker, the index answers as one built at once, to queries from several threads
 // that wait for it together; one dropped before it is built ends cleanly.
 TEST(ExtraWordIndex, ABackgroundBuildAnswersAsOneBuiltAtOnce) {
@@ -61,7 +77,7 @@ TEST(ExtraWordIndex, ABackgroundBuildAnswersAsOneBuiltAtOnce) {
     }
     for (const std::string locale : {"en", "tr"}) {
         const ExtraWordIndex now(words, locale);
-        const auto later = ExtraWordIndex::BuildInBackground(words, locale);
+        const auto later = ExtraWordIndex::BuildInBackground(SourceOf(words), locale);
         EXPECT_EQ(later->Locale(), locale);
         std::vector<std::thread> askers;
         std::vector<int> disagreements(4);
@@ -81,7 +97,7 @@ TEST(ExtraWordIndex, ABackgroundBuildAnswersAsOneBuiltAtOnce) {
         EXPECT_TRUE(later->IsReady());
         EXPECT_EQ(later->Size(), now.Size());
     }
-    (void)ExtraWordIndex::BuildInBackground(words, "en");
+    (void)ExtraWordIndex::BuildInBackground(SourceOf(words), "en");
 }
 
 }  // namespace

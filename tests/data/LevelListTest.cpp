@@ -27,22 +27,28 @@ std::string ContentErrorOf(const std::function<void()>& action) {
     return "no error";
 }
 
+// A broken last level shows that a list was scanned, not read whole: opening it does not stop.
 TEST(LevelList, FindsEveryLevelOfEachFormAndReadsItAsTheWholeFileDoes) {
     const WordData fixture = FixtureLevels();
-    const std::string one = LevelText(fixture.LevelGrids[0]);
-    const std::string two = LevelText(fixture.LevelGrids[1]);
-    const std::string three = LevelText(fixture.LevelGrids[2]);
-    const std::string all = one + ",\n  " + two + " , " + three;
-    // Members around the list, strings holding brackets, quotes and escapes, and spacing.
+    std::string all;
+    for (const LevelGrideInfo& level : fixture.LevelGrids) {
+        all += LevelText(level) + ",\n  ";
+    }
+    all += " {\"LevelId\": 4} ";
+    // Members around the list, strings holding brackets, quotes and backslashes, and spacing.
     for (const std::string& text :
          {"{\"LevelGrids\": [" + all + "]}", "[" + all + "]", " \n[ " + all + " ]\n",
-          "{\"Note\": \"[{\\\"}]\", \"Version\": [1, {\"a\": null}], \"LevelGrids\":[" + all +
-              "], \"End\": true}"}) {
+          "{\"Note\": \"[{\\\"}]\", \"Path\": \"a\\\\\", \"Version\": [1, {\"a\": null}], "
+          "\"LevelGrids\":[" +
+              all + "], \"End\": true}"}) {
         SCOPED_TRACE(text.substr(0, 60));
+        const WordData whole = WordDataFromText(text, "levels.json");
         const LevelList list(text, "levels.json");
-        ASSERT_EQ(list.Count(), 3u);
-        EXPECT_EQ(list.Level(1), fixture.LevelGrids[1]);
-        EXPECT_EQ(list.ToWordData(), WordDataFromText(text, "levels.json"));
+        ASSERT_EQ(list.Count(), 4u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(list.Level(i), whole.LevelGrids[i]);
+        }
+        EXPECT_THAT(ContentErrorOf([&] { (void)list.Level(3); }), HasSubstr("level 4"));
     }
 }
 

@@ -160,8 +160,7 @@ struct OpenedDevice {
     std::string failure;
 };
 
-// Runs on a worker: it may not log (the log's sink belongs to the main thread).
-OpenedDevice OpenDevice() {
+OpenedDevice TryOpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return {nullptr, SDL_GetError()};
     }
@@ -174,6 +173,14 @@ OpenedDevice OpenDevice() {
     }
     Mix_AllocateChannels(32);
     return {std::make_unique<SdlAudio>(), {}};
+}
+
+// Runs on a worker: it may not log (the log's sink belongs to the main thread), and frees what
+// SDL kept for the thread (its error text) before the thread ends.
+OpenedDevice OpenDevice() {
+    OpenedDevice opened = TryOpenDevice();
+    SDL_TLSCleanup();
+    return opened;
 }
 
 // The music while the device opens: the clip, whether it plays or is paused, and the volume,
