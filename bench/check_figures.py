@@ -39,10 +39,11 @@ FIGURES = [
     (SCREENS, "BM_StartScreenUndrawn/iterations:1", "p50_us", 200, True),
     (SCREENS, "BM_LevelRecordText/iterations:1", "p50_us", 100, True),
     (SCREENS, "BM_LevelRecordSave/iterations:1", "p99_us", 1000, True),
+    # A start to the first drawn start screen, headless.
+    (SCREENS, "BM_StartToFirstFrame/iterations:1", "p50_us", 60000, True),
     # Not reached yet, or (a drawn frame's p99) too noisy on a loaded machine: reported only.
     (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
-    (SCREENS, "BM_StartToFirstFrame/iterations:1", "p50_us", 60000, False),
 ]
 
 
