@@ -6,8 +6,7 @@ class ScreenSetups;
 struct HeadScreen;
 
 // What each screen's bar asks of its screen: the start screen's click gate, the level screen's
-// tutorial and board input flags and its level-end view; the coin button offers the screen's
-// free coins until the store is part of the game.
+// tutorial and board input flags and its level-end view; the coin button opens the store panel.
 HeadScreen StartScreenHead();
 HeadScreen LevelScreenHead();
 

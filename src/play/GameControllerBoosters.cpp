@@ -128,8 +128,7 @@ void GameController::ReleaseGuide(size_t button) {
 
 void GameController::LackOfDrop(DropKind kind) {
     LogLevelEvent("asset:lack:" + std::string(DropKindName(kind)));
-    // The store's way in without a store click; it offers the free coins until the store
-    // panel is part of the game.
+    // The top bar's store action without a store click: it opens the store panel.
     if (HeadManager::instance != nullptr) {
         HeadManager::instance->OnCoinButtonClick(false);
     }
