@@ -299,7 +299,8 @@ TEST_F(HeadlessFrameTest, KeptCopiesFollowWhatTheSecondFrameDraws) {
 }
 
 TEST_F(HeadlessFrameTest, KeptCopiesStayWithinTheirMemoryBudget) {
-    const auto image = MakeImage(64, 64, [](float, float) { return Color{1, 1, 1, 1}; });
+    // Not one colour: an image of one colour is filled, and no copy of it is kept.
+    const auto image = MakeImage(64, 64, [](float x, float) { return Color{x / 64, 1, 1, 1}; });
     auto* canvas = dynamic_cast<SdlCanvas*>(&backend->BeginFrame());
     ASSERT_NE(canvas, nullptr);
     backend->EndFrame();

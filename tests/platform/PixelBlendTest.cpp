@@ -50,7 +50,8 @@ void Fill(Argb& image, std::mt19937& random, bool opaque) {
 
 // What SDL's own blit draws is what the blend functions must draw, pixel for pixel: every alpha
 // modulation, translucent and opaque destinations, rows whose length is no multiple of four,
-// and the clip and the picture's edges cutting the source.
+// the clip and the picture's edges cutting the source, and a panel and text growing every frame
+// (a panel's pop: new copies each frame, its one-colour centre filled).
 TEST(PixelBlendTest, DrawsWhatSdlsSoftwareBlitDraws) {
     struct Case {
         uint8_t alpha;
@@ -145,12 +146,20 @@ TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
         canvas.DrawText({}, text, {300, 1000}, Color{});
         canvas.DrawSprite({}, {-20, 1200, 100, 100}, sliced, Color{1, 1, 1, 0.5f});
     };
+    const auto grow = [&](Canvas& canvas, int frame) {
+        const float scale = 0.61f + 0.17f * static_cast<float>(frame);
+        const Affine2 popping = Affine2::FromTrs({360.5f, 640.3f}, 0, {scale, scale});
+        canvas.DrawSprite(popping, {-300, -410, 600, 820}, sliced, Color{0.95f, 0.93f, 1, 1});
+        canvas.DrawSprite(popping, {-280, -100, 556, 440}, backing, Color{1, 1, 1, 0.7f});
+        canvas.DrawText(popping, text, {-150, 0}, Color{0.2f, 0.2f, 0.35f, 1});
+    };
     SoftwareCanvas throughRenderer(false);
     SoftwareCanvas straight(true);
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
         for (SoftwareCanvas* software : {&throughRenderer, &straight}) {
             software->canvas.BeginFrame(CanvasFit{});
             draw(software->canvas);
+            grow(software->canvas, frame);
             software->canvas.EndFrame();
             SDL_RenderFlush(software->renderer);
         }

@@ -74,20 +74,33 @@ void Mirror(SDL_Surface* surface, int flip) {
     }
 }
 
-// Multiplies the colour of an ARGB8888 surface by tint, as a copy's colour modulation would.
-void Tint(SDL_Surface* surface, SDL_Color tint) {
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
+// One colour channel times a tint channel, as a copy's colour modulation computes it.
+inline uint32_t Modulate(uint32_t channel, uint32_t tint) {
+    return Div255(channel * tint);  // exact: channel * tint <= 65025
+}
+
+// Multiplies the colour of an ARGB8888 pixel by tint, as a copy's colour modulation would.
+inline uint32_t TintPixel(uint32_t p, SDL_Color tint) {
+    return (p & 0xFF000000u) | (Modulate((p >> 16) & 0xFF, tint.r) << 16) |
+           (Modulate((p >> 8) & 0xFF, tint.g) << 8) | Modulate(p & 0xFF, tint.b);
+}
+
+// Makes the 32-bit pixels of a surface ARGB8888 and multiplies their colour by tint, in place;
+// fromRgba: they are RGBA32 (bytes R, G, B, A) and swap R and B.
+void FinishCopy(SDL_Surface* surface, bool fromRgba, SDL_Color tint) {
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    if (!tinted && !fromRgba) {
         return;
     }
     auto* rows = static_cast<uint8_t*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t r = ((p >> 16) & 0xFF) * tint.r / 255;
-            const uint32_t g = ((p >> 8) & 0xFF) * tint.g / 255;
-            const uint32_t b = (p & 0xFF) * tint.b / 255;
-            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            uint32_t p = row[x];
+            if (fromRgba) {
+                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            }
+            row[x] = tinted ? TintPixel(p, tint) : p;
         }
     }
 }
@@ -764,7 +777,7 @@ SdlCanvas::TextureSource SdlCanvas::ImageTexture(const Image& image) {
     entry.lastFrame = frame;
     const auto source = [&]() {
         return TextureSource{entry.texture, entry.width,  entry.height, entry.serial,
-                             entry.opaque,  image.Data(), nullptr};
+                             entry.opaque,  image.Data(), nullptr,      &entry.uniformParts};
     };
     if (entry.texture != nullptr && entry.version == image.Version() &&
         entry.width == image.Width() && entry.height == image.Height()) {
@@ -786,6 +799,7 @@ SdlCanvas::TextureSource SdlCanvas::ImageTexture(const Image& image) {
         entry.height = image.Height();
     }
     SDL_UpdateTexture(entry.texture, nullptr, image.Data(), image.Width() * 4);
+    entry.uniformParts.clear();
     entry.version = image.Version();
     entry.serial = ++nextSerial;
     entry.opaque = IsOpaque(
@@ -860,6 +874,60 @@ void SdlCanvas::KeepAlpha(ScaledTexture& entry) {
     }
 }
 
+bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& part,
+                                const SDL_Rect& placed, SDL_Color color) {
+    if (source.uniformParts == nullptr || source.rgba == nullptr || part.x < 0 || part.y < 0 ||
+        part.x + part.w > source.width || part.y + part.h > source.height) {
+        return false;
+    }
+    std::vector<UniformPart>& parts = *source.uniformParts;
+    auto known = std::find_if(parts.begin(), parts.end(), [&](const UniformPart& p) {
+        return SDL_RectEquals(&p.rect, &part) == SDL_TRUE;
+    });
+    if (known == parts.end()) {
+        // A few rectangles an image (a nine-slice's nine); a fill's changing extent is not kept.
+        constexpr size_t MostParts = 16;
+        if (parts.size() >= MostParts) {
+            return false;
+        }
+        const auto texel = [&](int x, int y) {
+            uint32_t p = 0;
+            std::memcpy(&p, source.rgba + (static_cast<size_t>(y) * source.width + x) * 4, 4);
+            return p;
+        };
+        const uint32_t first = texel(part.x, part.y);
+        bool uniform = true;
+        for (int y = part.y; y < part.y + part.h && uniform; ++y) {
+            for (int x = part.x; x < part.x + part.w && uniform; ++x) {
+                uniform = texel(x, y) == first;
+            }
+        }
+        const uint8_t* bytes =
+            source.rgba + (static_cast<size_t>(part.y) * source.width + part.x) * 4;
+        const uint32_t argb = (static_cast<uint32_t>(bytes[3]) << 24) |
+                              (static_cast<uint32_t>(bytes[0]) << 16) |
+                              (static_cast<uint32_t>(bytes[1]) << 8) | bytes[2];
+        known = parts.insert(parts.end(), UniformPart{part, uniform, argb});
+    }
+    if (!known->uniform) {
+        return false;
+    }
+    const bool replaces = source.opaque && color.a == 255;
+    BeforeCopy(replaces, placed);
+    SDL_RenderFlush(renderer);  // what the renderer drew before lies under this fill
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    const SDL_Rect area =
+        Intersect(Intersect(clips.empty() ? canvasArea : clips.back(), bounds), placed);
+    const uint32_t colour = TintPixel(known->argb, color);
+    auto* rows = static_cast<uint8_t*>(target->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * target->pitch);
+        FillRowBlended(row + area.x, area.w, colour,
+                       replaces ? BlitBlend::Replace : BlitBlend::Blend, color.a);
+    }
+    return true;
+}
+
 SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
                                       int height, int flip, SDL_Color tint, bool withAlpha) {
     const uint32_t rgb = (static_cast<uint32_t>(tint.r) << 16) |
@@ -889,34 +957,43 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
         return {};
     }
     Kept kept;
-    SDL_Surface* scaled =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, from->format->format);
-    if (scaled != nullptr) {
+    // Resized straight into the kept ARGB8888 pixels: through a view of them in the source's
+    // format when that is RGBA32 (R and B swapped after), so no converted copy is made.
+    const bool fromRgba = from->format->format == SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* scaled = nullptr;
+    if (fromRgba || from->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    SDL_Surface* view = scaled != nullptr && fromRgba ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                                            scaled->pixels, width, height, 32,
+                                                            scaled->pitch, SDL_PIXELFORMAT_RGBA32)
+                                                      : scaled;
+    if (view != nullptr) {
         // The same filtering the software renderer applies to a resized copy, done once.
         SDL_Rect whole{0, 0, width, height};
         SDL_Rect part = rect;
         int result = 0;
         if (rect.w == width && rect.h == height) {
             SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-            result = SDL_BlitSurface(from, &part, scaled, &whole);
+            result = SDL_BlitSurface(from, &part, view, &whole);
         } else {
-            result = SDL_SoftStretchLinear(from, &part, scaled, &whole);
+            result = SDL_SoftStretchLinear(from, &part, view, &whole);
         }
-        SDL_Surface* converted =
-            result == 0 ? SDL_ConvertSurfaceFormat(scaled, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (converted != nullptr) {
-            Mirror(converted, flip);
-            Tint(converted, tint);
+        if (view != scaled) {
+            SDL_FreeSurface(view);
+        }
+        if (result == 0) {
+            Mirror(scaled, flip);
+            FinishCopy(scaled, fromRgba, tint);
             if (target != nullptr) {
-                kept.pixels = converted;
-                converted = nullptr;
+                kept.pixels = scaled;
+                scaled = nullptr;
             } else {
-                kept = KeepPixels(converted, width, height);
+                kept = KeepPixels(scaled, width, height);
             }
-            SDL_FreeSurface(converted);
         }
-        SDL_FreeSurface(scaled);
     }
+    SDL_FreeSurface(scaled);
     SDL_FreeSurface(wrapped);
     if (!kept) {
         return {};
@@ -966,6 +1043,9 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
         const SDL_Rect placed{static_cast<int>(destination.x), static_cast<int>(destination.y),
                               static_cast<int>(destination.w), static_cast<int>(destination.h)};
         if (software) {
+            if (target != nullptr && FillUniformPart(source, part, placed, color)) {
+                return;
+            }
             // The software renderer resizes into a scratch surface on every copy and blends
             // tinted pixels in a slow general loop; keep the copy as drawn instead, so only its
             // alpha is applied per frame and the blit takes SDL's fast path.

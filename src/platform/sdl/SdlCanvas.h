@@ -60,6 +60,11 @@ public:
     static constexpr size_t ScaledCacheBudget = 32u << 20;
 
 private:
+    struct UniformPart {
+        SDL_Rect rect{0, 0, 0, 0};
+        bool uniform = false;
+        uint32_t argb = 0;  // the colour, ARGB8888
+    };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -70,6 +75,8 @@ private:
         uint64_t serial = 0;  // new for every upload: names these pixels in scaledTextures
         bool opaque = false;  // every pixel has alpha 255
         SDL_Surface* pixels = nullptr;  // software renderer, text: the rasterised run
+        // Images: source rectangles found to be of one colour (or not), since the last upload.
+        std::vector<UniformPart> uniformParts;
     };
     // What a textured quad draws from.
     struct TextureSource {
@@ -78,8 +85,9 @@ private:
         int height = 0;
         uint64_t serial = 0;
         bool opaque = false;
-        const uint8_t* rgba = nullptr;   // image pixels (RGBA32), or
-        SDL_Surface* surface = nullptr;  // text pixels
+        const uint8_t* rgba = nullptr;                     // image pixels (RGBA32), or
+        SDL_Surface* surface = nullptr;                    // text pixels
+        std::vector<UniformPart>* uniformParts = nullptr;  // images: see CachedTexture
     };
     struct ScaledKey {
         uint64_t serial = 0;                 // source pixels
@@ -147,6 +155,11 @@ private:
     // Draws one textured quad: a modulated copy when the transform keeps axes, else geometry.
     void TexturedQuad(const TextureSource& source, const Affine2& world, Rect local, Rect uv,
                       SDL_Color color);
+    // Drawing straight into the target: a source rectangle of one colour (a nine-slice's centre)
+    // resized is that colour throughout, so it is filled like a kept copy's solid runs, with no
+    // copy made; false when the rectangle has more than one colour.
+    bool FillUniformPart(const TextureSource& source, const SDL_Rect& part, const SDL_Rect& placed,
+                         SDL_Color color);
     // Software renderer: the source rectangle resized to width x height, mirrored by flip and
     // coloured by tint, in the output's pixel format, made once; null when not cached. With
     // withAlpha, also its alphas alone when the copy is of one colour (Kept::alpha).
