@@ -106,8 +106,13 @@ void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t al
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i modulation = _mm_set1_epi16(alpha);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Clear pixels leave the picture as it is (the formula gives d back exactly).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
         __m128i* out = reinterpret_cast<__m128i*>(dst + i);
         const __m128i d = _mm_loadu_si128(out);
         _mm_storeu_si128(
@@ -203,6 +208,36 @@ int MixRow(uint32_t* dst, int count, uint32_t constant, uint32_t inverse, Weigh 
 #endif
 
 }  // namespace
+
+void TintRow(uint32_t* row, int count, SDL_Color tint, bool fromRgba) {
+    const auto swap = [](uint32_t p) {
+        return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factors = _mm_set_epi16(255, tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b);
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + i);
+        __m128i p = _mm_loadu_si128(at);
+        if (fromRgba) {
+            p = _mm_or_si128(_mm_and_si128(p, greenAlpha),
+                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                          _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+        }
+        p = _mm_packus_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), factors)),
+                             Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), factors)));
+        _mm_storeu_si128(at, p);
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t p = fromRgba ? swap(row[i]) : row[i];
+        row[i] = (p & 0xFF000000u) | (Div255(((p >> 16) & 0xFF) * tint.r) << 16) |
+                 (Div255(((p >> 8) & 0xFF) * tint.g) << 8) | Div255((p & 0xFF) * tint.b);
+    }
+}
 
 void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha) {
     if (blend == BlitBlend::Replace) {

@@ -48,6 +48,10 @@ void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t al
 // blit's formula: how the software renderer blends a tinted textured triangle's texels.
 void BlendRowTinted(uint32_t* dst, const uint32_t* src, int count, SDL_Color tint);
 
+// Multiplies the colour of count ARGB8888 pixels by tint's (alpha kept), as a copy's colour
+// modulation does; fromRgba: they are RGBA32 pixels read as 32-bit words, made ARGB8888 first.
+void TintRow(uint32_t* row, int count, SDL_Color tint, bool fromRgba);
+
 // Draws count pixels of one colour over dst as a row of that colour is drawn with that blend
 // and alpha modulation.
 void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha);

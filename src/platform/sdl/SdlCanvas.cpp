@@ -74,17 +74,6 @@ void Mirror(SDL_Surface* surface, int flip) {
     }
 }
 
-// One colour channel times a tint channel, as a copy's colour modulation computes it.
-inline uint32_t Modulate(uint32_t channel, uint32_t tint) {
-    return Div255(channel * tint);  // exact: channel * tint <= 65025
-}
-
-// Multiplies the colour of an ARGB8888 pixel by tint, as a copy's colour modulation would.
-inline uint32_t TintPixel(uint32_t p, SDL_Color tint) {
-    return (p & 0xFF000000u) | (Modulate((p >> 16) & 0xFF, tint.r) << 16) |
-           (Modulate((p >> 8) & 0xFF, tint.g) << 8) | Modulate(p & 0xFF, tint.b);
-}
-
 // Makes the 32-bit pixels of a surface ARGB8888 and multiplies their colour by tint, in place;
 // fromRgba: they are RGBA32 (bytes R, G, B, A) and swap R and B.
 void FinishCopy(SDL_Surface* surface, bool fromRgba, SDL_Color tint) {
@@ -94,14 +83,8 @@ void FinishCopy(SDL_Surface* surface, bool fromRgba, SDL_Color tint) {
     }
     auto* rows = static_cast<uint8_t*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            uint32_t p = row[x];
-            if (fromRgba) {
-                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-            }
-            row[x] = tinted ? TintPixel(p, tint) : p;
-        }
+        TintRow(reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch),
+                surface->w, tint, fromRgba);
     }
 }
 
@@ -918,7 +901,8 @@ bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& par
     const SDL_Rect bounds{0, 0, target->w, target->h};
     const SDL_Rect area =
         Intersect(Intersect(clips.empty() ? canvasArea : clips.back(), bounds), placed);
-    const uint32_t colour = TintPixel(known->argb, color);
+    uint32_t colour = known->argb;
+    TintRow(&colour, 1, color, false);
     auto* rows = static_cast<uint8_t*>(target->pixels);
     for (int y = area.y; y < area.y + area.h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * target->pitch);
