@@ -50,8 +50,9 @@ void Fill(Argb& image, std::mt19937& random, bool opaque) {
 
 // What SDL's own blit draws is what the blend functions must draw, pixel for pixel: every alpha
 // modulation, translucent and opaque destinations, rows whose length is no multiple of four,
-// the clip and the picture's edges cutting the source, and a panel and text growing every frame
-// (a panel's pop: new copies each frame, its one-colour centre filled).
+// the clip and the picture's edges cutting the source, a panel and text growing every frame
+// (a panel's pop: new copies each frame, its one-colour centre filled), and copies drawn at one
+// part alpha frame after frame (premultiplied once, from the second frame on).
 TEST(PixelBlendTest, DrawsWhatSdlsSoftwareBlitDraws) {
     struct Case {
         uint8_t alpha;
@@ -155,7 +156,7 @@ TEST(PixelBlendTest, DrawingStraightIntoTheSurfaceKeepsEveryPixel) {
     };
     SoftwareCanvas throughRenderer(false);
     SoftwareCanvas straight(true);
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {
         for (SoftwareCanvas* software : {&throughRenderer, &straight}) {
             software->canvas.BeginFrame(CanvasFit{});
             draw(software->canvas);

@@ -54,14 +54,22 @@ inline __m128i BlendPair(__m128i s16, __m128i d16) {
                          _mm_srli_epi16(_mm_mullo_epi16(d16, inverse), 8));
 }
 
-inline __m128i BlendPairModulated(__m128i s16, __m128i d16, __m128i modulation) {
+// The general blit's source: alpha times the modulation, colour times that alpha.
+inline __m128i PremultiplyPair(__m128i s16, __m128i modulation) {
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i a = Div255x8(_mm_mullo_epi16(SpreadAlpha(s16), modulation));
     const __m128i colour = Div255x8(_mm_mullo_epi16(s16, a));
-    const __m128i source =
-        _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
-    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(0xFF), a);
-    return _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(d16, inverse)));
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+}
+
+// A premultiplied source over the destination: p + d * (255 - p's alpha) / 255.
+inline __m128i OverPair(__m128i p16, __m128i d16) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(0xFF), SpreadAlpha(p16));
+    return _mm_add_epi16(p16, Div255x8(_mm_mullo_epi16(d16, inverse)));
+}
+
+inline __m128i BlendPairModulated(__m128i s16, __m128i d16, __m128i modulation) {
+    return OverPair(PremultiplyPair(s16, modulation), d16);
 }
 
 #endif
@@ -124,6 +132,47 @@ void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t al
 #endif
     for (; i < count; ++i) {
         dst[i] = BlendPixelModulated(dst[i], src[i], alpha);
+    }
+}
+
+void PremultiplyRow(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i modulation = _mm_set1_epi16(alpha);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(PremultiplyPair(_mm_unpacklo_epi8(s, zero), modulation),
+                                          PremultiplyPair(_mm_unpackhi_epi8(s, zero), modulation)));
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = PremultiplyPixel(src[i], alpha);
+    }
+}
+
+void BlendRowPremultiplied(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Clear pixels leave the picture as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(
+            out,
+            _mm_packus_epi16(OverPair(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero)),
+                             OverPair(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero))));
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = OverPixel(dst[i], src[i]);
     }
 }
 
@@ -333,6 +382,8 @@ void BlitArgb(const SDL_Surface& source, SDL_Surface& target, SDL_Point at, cons
         auto* d = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(y) * target.pitch) + x0;
         if (blend == BlitBlend::Replace) {
             std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
+        } else if (blend == BlitBlend::Premultiplied) {
+            BlendRowPremultiplied(d, s, x1 - x0);
         } else if (alpha == 255 && blend == BlitBlend::Blend) {
             BlendRow(d, s, x1 - x0);
         } else {
@@ -340,6 +391,9 @@ void BlitArgb(const SDL_Surface& source, SDL_Surface& target, SDL_Point at, cons
         }
     };
     const int right = area.x + area.w;
+    if (blend == BlitBlend::Premultiplied) {
+        solid = nullptr;  // runs of one colour are filled with the plain formulas
+    }
     for (int y = area.y; y < area.y + area.h; ++y) {
         if (solid == nullptr) {
             copy(y, area.x, right);

@@ -17,16 +17,30 @@ inline uint32_t Div255(uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
-// One pixel of the general blit with alpha modulation: the source's alpha scaled, its colour
-// premultiplied, then src + dst * (255 - a) / 255 in every channel.
-inline uint32_t BlendPixelModulated(uint32_t d, uint32_t s, uint32_t modulation) {
+// The general blit's source for one pixel drawn with alpha modulation: its alpha scaled, its
+// colour premultiplied by that.
+inline uint32_t PremultiplyPixel(uint32_t s, uint32_t modulation) {
     const uint32_t a = Div255((s >> 24) * modulation);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c = shift == 24 ? a : Div255(((s >> shift) & 0xFF) * a);
-        out |= (c + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= Div255(((s >> shift) & 0xFF) * a) << shift;
     }
     return out;
+}
+
+// The rest of the general blit: a premultiplied p + dst * (255 - p's alpha) / 255, every channel.
+inline uint32_t OverPixel(uint32_t d, uint32_t p) {
+    const uint32_t a = p >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= (((p >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * (255 - a))) << shift;
+    }
+    return out;
+}
+
+// One pixel of the general blit with alpha modulation.
+inline uint32_t BlendPixelModulated(uint32_t d, uint32_t s, uint32_t modulation) {
+    return OverPixel(d, PremultiplyPixel(s, modulation));
 }
 
 // How a copy meets the pixels under it.
@@ -37,12 +51,20 @@ enum class BlitBlend {
     // SDL_BLENDMODE_BLEND with the general blit's formula at every alpha, as the software
     // renderer blends textured triangles
     General,
+    // the general blit with pixels premultiplied already (PremultiplyRow, at the alpha drawn)
+    Premultiplied,
 };
 
 // src over dst with the source pixels' own alpha.
 void BlendRow(uint32_t* dst, const uint32_t* src, int count);
 // src over dst with the source pixels' alpha times alpha / 255 (the general blit).
 void BlendRowModulated(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha);
+
+// The general blit's first steps for pixels drawn at one alpha modulation again and again, done
+// once: PremultiplyPixel of each. BlendRowPremultiplied then does the rest, PremultiplyRow and
+// BlendRowPremultiplied together drawing what BlendRowModulated does.
+void PremultiplyRow(uint32_t* dst, const uint32_t* src, int count, uint8_t alpha);
+void BlendRowPremultiplied(uint32_t* dst, const uint32_t* src, int count);
 
 // src coloured by tint (every channel, alpha too, times tint's / 255) over dst with the general
 // blit's formula: how the software renderer blends a tinted textured triangle's texels.

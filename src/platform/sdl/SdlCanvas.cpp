@@ -88,6 +88,12 @@ void FinishCopy(SDL_Surface* surface, bool fromRgba, SDL_Color tint) {
     }
 }
 
+// A tint's colour in a kept copy's key.
+uint32_t TintKey(SDL_Color tint) {
+    return (static_cast<uint32_t>(tint.r) << 16) | (static_cast<uint32_t>(tint.g) << 8) |
+           static_cast<uint32_t>(tint.b);
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) {
@@ -500,8 +506,7 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
             shape = (shape ^ static_cast<uint32_t>(part)) * 0x100000001B3ull;
         }
     }
-    const uint32_t rgb = (static_cast<uint32_t>(color.r) << 16) |
-                         (static_cast<uint32_t>(color.g) << 8) | static_cast<uint32_t>(color.b);
+    const uint32_t rgb = TintKey(color);
     // Image serials count up from 1; a rounded rect's key has the top bit set instead.
     const ScaledKey key{shape | (1ull << 63),
                         static_cast<int32_t>(vertices.size()),
@@ -588,8 +593,7 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
             shape = (shape ^ bits(part)) * 0x100000001B3ull;
         }
     }
-    const uint32_t rgb = (static_cast<uint32_t>(color.r) << 16) |
-                         (static_cast<uint32_t>(color.g) << 8) | static_cast<uint32_t>(color.b);
+    const uint32_t rgb = TintKey(color);
     const ScaledKey key{source.serial,
                         static_cast<int32_t>(shape),
                         static_cast<int32_t>(shape >> 32),
@@ -826,9 +830,10 @@ void SdlCanvas::CopyKept(const Kept& kept, const SDL_Rect& destination, uint8_t 
     const bool replaces = opaque && alpha == 255;
     BeforeCopy(replaces, destination);
     SDL_RenderFlush(renderer);  // what the renderer drew before lies under this copy
-    const BlitBlend blend = replaces         ? BlitBlend::Replace
-                            : kept.triangles ? BlitBlend::General
-                                             : BlitBlend::Blend;
+    const BlitBlend blend = replaces             ? BlitBlend::Replace
+                            : kept.premultiplied ? BlitBlend::Premultiplied
+                            : kept.triangles     ? BlitBlend::General
+                                                 : BlitBlend::Blend;
     BlitArgb(*kept.pixels, *target, {destination.x, destination.y},
              clips.empty() ? canvasArea : clips.back(), blend, alpha, kept.solid);
 }
@@ -912,11 +917,47 @@ bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& par
     return true;
 }
 
+SdlCanvas::Kept SdlCanvas::PremultipliedCopy(const Kept& copy, ScaledKey key, uint8_t alpha) {
+    if (copy.pixels == nullptr || copy.triangles) {
+        return {};
+    }
+    key.flip += 4 * (alpha + 1);  // the copy's own flip, 0 to 3, and the alpha
+    if (const auto found = scaledTextures.find(key); found != scaledTextures.end()) {
+        found->second.lastFrame = frame;
+        return found->second.kept;
+    }
+    const auto [seen, first] = quadsSeen.try_emplace(key, frame);
+    if (first || seen->second + 1 != frame) {
+        seen->second = frame;
+        return {};
+    }
+    quadsSeen.erase(seen);
+    const SDL_Surface& from = *copy.pixels;
+    SDL_Surface* made =
+        SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (made == nullptr) {
+        return {};
+    }
+    for (int y = 0; y < from.h; ++y) {
+        PremultiplyRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(made->pixels) +
+                                                   static_cast<ptrdiff_t>(y) * made->pitch),
+                       reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.pixels) +
+                                                         static_cast<ptrdiff_t>(y) * from.pitch),
+                       from.w, alpha);
+    }
+    Kept kept;
+    kept.pixels = made;
+    kept.premultiplied = true;
+    const size_t bytes = static_cast<size_t>(from.w) * static_cast<size_t>(from.h) * 4;
+    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false});
+    scaledBytes += bytes;
+    return kept;
+}
+
 SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rect& rect, int width,
                                       int height, int flip, SDL_Color tint, bool withAlpha) {
-    const uint32_t rgb = (static_cast<uint32_t>(tint.r) << 16) |
-                         (static_cast<uint32_t>(tint.g) << 8) | static_cast<uint32_t>(tint.b);
-    const ScaledKey key{source.serial, rect.x, rect.y, rect.w, rect.h, width, height, flip, rgb};
+    const ScaledKey key{source.serial, rect.x, rect.y, rect.w,       rect.h,
+                        width,         height, flip,   TintKey(tint)};
     const auto found = scaledTextures.find(key);
     if (found != scaledTextures.end()) {
         found->second.lastFrame = frame;
@@ -1034,7 +1075,14 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
             // tinted pixels in a slow general loop; keep the copy as drawn instead, so only its
             // alpha is applied per frame and the blit takes SDL's fast path.
             if (const Kept prepared = ScaledCopy(source, part, placed.w, placed.h, flip, color)) {
-                CopyKept(prepared, placed, color.a, source.opaque);
+                const Kept faded =
+                    color.a < 255 && target != nullptr
+                        ? PremultipliedCopy(prepared,
+                                            {source.serial, part.x, part.y, part.w, part.h,
+                                             placed.w, placed.h, flip, TintKey(color)},
+                                            color.a)
+                        : Kept{};
+                CopyKept(faded ? faded : prepared, placed, color.a, source.opaque);
                 return;
             }
         }

@@ -135,7 +135,8 @@ private:
         SDL_Surface* pixels = nullptr;
         const SolidRuns* solid = nullptr;    // pixels: where they are one colour
         const AlphaTexels* alpha = nullptr;  // pixels of one colour: their alphas alone
-        bool triangles = false;  // rasterised triangles: blended as the renderer blends those
+        bool triangles = false;      // rasterised triangles: blended as the renderer blends those
+        bool premultiplied = false;  // pixels: premultiplied at the alpha they are drawn with
         explicit operator bool() const { return texture != nullptr || pixels != nullptr; }
     };
     struct ScaledTexture {
@@ -160,6 +161,9 @@ private:
     // copy made; false when the rectangle has more than one colour.
     bool FillUniformPart(const TextureSource& source, const SDL_Rect& part, const SDL_Rect& placed,
                          SDL_Color color);
+    // Drawing straight into the target: copy premultiplied at alpha, for a copy drawn at that
+    // alpha in the frame before too (a steady glow, not a fade); null when not made.
+    Kept PremultipliedCopy(const Kept& copy, ScaledKey key, uint8_t alpha);
     // Software renderer: the source rectangle resized to width x height, mirrored by flip and
     // coloured by tint, in the output's pixel format, made once; null when not cached. With
     // withAlpha, also its alphas alone when the copy is of one colour (Kept::alpha).
