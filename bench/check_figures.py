@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The short form of the screen, save and start-up benchmarks, for CI.
 
-Runs build/bench/bench_ScreenFrameBench and bench_GuideFrameBench a few times (the median of the
-runs counts, so one slow run on a loaded machine does not fail the build) and fails when an
-enforced figure is more than twice its goal. Figures whose goal is not reached yet are printed but not enforced; they are
+Runs build/bench/bench_ScreenFrameBench, bench_GuideFrameBench, bench_ThemeFrameBench and
+bench_BoosterFrameBench a few times (the median of the runs counts, so one slow run on a loaded
+machine does not fail the build) and fails when an enforced figure is more than twice its goal. Figures whose goal is not reached yet are printed but not enforced; they are
 listed in docs/performance.md.
 
     python3 bench/check_figures.py [build-dir] [--runs N]
@@ -19,6 +19,7 @@ import sys
 SCREENS = "bench_ScreenFrameBench"
 GUIDE = "bench_GuideFrameBench"
 THEMES = "bench_ThemeFrameBench"
+BOOSTERS = "bench_BoosterFrameBench"
 
 # (program, benchmark name, counter, goal in microseconds, enforced); the counter real_time is
 # the mean time of an iteration (one frame in ThemeFrameBench).
@@ -35,6 +36,13 @@ FIGURES = [
     # The level screen with the clouds, the effect with the largest particles.
     (THEMES, "BM_ThemedLevelFrameDrawn/205", "real_time", 2000, True),
     (THEMES, "BM_ThemedLevelFrameUndrawn/205", "real_time", 200, True),
+    # A drawn frame of each booster's animation and of the bonus-word panel's opening: frame_us,
+    # the mean over the animation's frames (an inverted rate, which the JSON gives in seconds).
+    (BOOSTERS, "BM_RefreshAnimationFrame", "frame_us", 2000, True),
+    (BOOSTERS, "BM_BrushAnimationFrame", "frame_us", 2000, True),
+    (BOOSTERS, "BM_MagicAnimationFrame/iterations:8", "frame_us", 2000, True),
+    (BOOSTERS, "BM_ExtraWordPanelOpening/0", "frame_us", 2000, True),
+    (BOOSTERS, "BM_ExtraWordPanelOpening/40", "frame_us", 2000, True),
     (SCREENS, "BM_LevelTraceUndrawn/376/iterations:1", "p50_us", 200, True),
     (SCREENS, "BM_StartScreenUndrawn/iterations:1", "p50_us", 200, True),
     (SCREENS, "BM_LevelRecordText/iterations:1", "p50_us", 100, True),
@@ -45,6 +53,9 @@ FIGURES = [
     (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
 ]
+
+# Counters that the JSON report gives in seconds.
+SECONDS = {"frame_us"}
 
 
 def run_once(build):
@@ -76,7 +87,8 @@ def main():
     runs = [run_once(args.build) for _ in range(args.runs)]
     failed = []
     for program, name, counter, goal, enforced in FIGURES:
-        values = [run[program][name][counter] for run in runs
+        scale = 1e6 if counter in SECONDS else 1.0
+        values = [run[program][name][counter] * scale for run in runs
                   if name in run[program] and counter in run[program][name]]
         if not values:
             print("%-42s %-6s not measured" % (name, counter))
