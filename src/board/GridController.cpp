@@ -6,6 +6,7 @@
 #include "board/BoardSprites.h"
 #include "board/ExtraLetter.h"
 #include "board/LinkController.h"
+#include "data/AccessSettings.h"
 #include "data/DataManager.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
@@ -202,9 +203,12 @@ void GridController::SetGridPosition() {
             tweens.LocalMoveTo(node, target, 0.7f);
             Node* nodePtr = &node;
             node.rotation = 0.0f;
-            tweens.TweenFloat(
-                node, [nodePtr] { return nodePtr->rotation; },
-                [nodePtr](float value) { nodePtr->rotation = value; }, -360.0f, 0.68f);
+            // Reduced motion: the cells glide to their new places without the turn.
+            if (!AccessSettings::ReducedMotion()) {
+                tweens.TweenFloat(
+                    node, [nodePtr] { return nodePtr->rotation; },
+                    [nodePtr](float value) { nodePtr->rotation = value; }, -360.0f, 0.68f);
+            }
             tweens.SizeTo(node, Vec2{currentSize, currentSize}, 0.6f);
             if (cell->LetterImage != nullptr && &cell->LetterImage->GetNode() != &node) {
                 tweens.SizeTo(cell->LetterImage->GetNode(), Vec2{currentSize, currentSize}, 0.6f);

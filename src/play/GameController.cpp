@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "board/GridController.h"
+#include "data/AccessSettings.h"
 #include "data/DataManager.h"
 #include "data/DropKind.h"
 #include "data/LanguageManager.h"
@@ -554,6 +555,11 @@ void GameController::ShowDailyRewardStep() {
 
 void GameController::ThemeImageRotate() {
     Node& image = ThemeImage->GetNode();
+    // Reduced motion: the new theme's icon shows upright, without the endless spin.
+    if (AccessSettings::ReducedMotion()) {
+        image.rotation = 0.0f;
+        return;
+    }
     TweenSequence spin;
     spin.Append(image, step::RotateTo(180.0f, 0.1f))
         .Append(image, step::RotateTo(360.0f, 0.1f))
@@ -763,9 +769,11 @@ void GameController::ShowLinkPartWrong() {
     Tweens(bar).KillTweens(bar);
     bar.localPosition = linkWordHome;
     const Vec2 home = linkWordHome;
+    // Reduced motion: the bar holds still for the shake's length, then goes as it would.
+    const Vec2 swing{AccessSettings::ReducedMotion() ? 0.0f : 10.0f, 0.0f};
     TweenSequence shake;
-    shake.Append(bar, step::LocalMoveTo(home + Vec2{10.0f, 0.0f}, 0.05f))
-        .Append(bar, step::LocalMoveTo(home - Vec2{10.0f, 0.0f}, 0.1f))
+    shake.Append(bar, step::LocalMoveTo(home + swing, 0.05f))
+        .Append(bar, step::LocalMoveTo(home - swing, 0.1f))
         .Append(bar, step::LocalMoveTo(home, 0.05f))
         .AppendCallback(Deactivate(bar));
     std::move(shake).Play(Tweens(bar), bar);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board/GridController.h"
+#include "data/AccessSettings.h"
 #include "data/DataManager.h"
 #include "data/LanguageManager.h"
 #include "platform/AlphaGroup.h"
@@ -117,6 +118,10 @@ void LoginGoodsLight::Start() {
 void LoginGoodsLight::GoodsLightRotate() {
     Node& light = GetNode();
     light.rotation = 0.0f;
+    // Reduced motion: the light shines without turning.
+    if (AccessSettings::ReducedMotion()) {
+        return;
+    }
     // Two linear half turns in a row are one linear full turn; it starts over without end.
     light.GetEngine()
         .Tweens()
@@ -265,6 +270,10 @@ void LoginPanel::StartGiftsIdle() {
     Node& gifts = *GiftsTrans.front()->Parent();
     Tweens().KillTweens(GiftsIdleTween);
     gifts.scale = Vec2{1.0f, 1.0f};
+    // Reduced motion: the gifts wait at their size instead of breathing without end.
+    if (AccessSettings::ReducedMotion()) {
+        return;
+    }
     Tweens()
         .ScaleTo(gifts, GiftsIdleScale, GiftsIdleSeconds)
         .SetEase(Ease::InOutSine)
