@@ -6,8 +6,10 @@ before it decides the next command.
 import json
 import os
 import sqlite3
+import struct
 import subprocess
 import sys
+import zlib
 
 
 class ScriptFailed(Exception):
@@ -228,3 +230,43 @@ def ads_log(data_dir):
 def fail(script, message):
     print("%s: %s" % (script, message), file=sys.stderr)
     sys.exit(1)
+
+
+def read_png(path):
+    """The pixels of an 8-bit RGB or RGBA PNG as the game writes it: (width, height, rows), each
+    row a list of (r, g, b) tuples, top row first."""
+    data = open(path, "rb").read()
+    pos, packed, width, height, channels = 8, b"", 0, 0, 4
+    while pos < len(data):
+        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ScriptFailed("%s: not an 8-bit RGB or RGBA picture" % path)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            packed += body
+        pos += 12 + size
+    raw, stride = zlib.decompress(packed), width * channels
+    rows, above = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = above[i], (above[i - channels] if i >= channels else 0)
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                           (abs(guess - corner), 2, corner))[2]
+                line[i] = (line[i] + near) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        above = line
+    return width, height, rows
