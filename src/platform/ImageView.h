@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Component.h"
+#include "platform/ContrastColor.h"
 #include "platform/Geometry.h"
 
 namespace lp {
@@ -21,6 +22,14 @@ public:
     FillMethod fillMethod = FillMethod::Simple;
     float fillAmount = 1.0f;  // 0..1, used unless fillMethod is Simple
     bool raycastTarget = true;
+    ContrastColor contrast;
+
+    // Switches to the contrast colour (on) or back (off); without one nothing changes.
+    void UseContrastColor(bool on) {
+        if (const auto next = contrast.Switch(on, color)) {
+            color = *next;
+        }
+    }
 
     void SetSprite(const Sprite& value) { sprite = value; }
     void SetAlpha(float alpha) { color.a = alpha; }

@@ -12,6 +12,7 @@ Label::Label(const Label& other)
     : CloneableComponent<Label>(other),
       verticalAlign(other.verticalAlign),
       raycastTarget(other.raycastTarget),
+      contrast(other.contrast),
       fit(other.fit),
       fitBox(other.fitBox),
       text(other.text),
@@ -60,6 +61,12 @@ void Label::SetColor(Color value) {
     }
     if (!recoloured) {
         Restyled();
+    }
+}
+
+void Label::UseContrastColor(bool on) {
+    if (const auto next = contrast.Switch(on, style.color)) {
+        SetColor(*next);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/ContrastColor.h"
 #include "platform/RichText.h"
 
 namespace lp {
@@ -49,6 +50,9 @@ public:
 
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool raycastTarget = false;
+    ContrastColor contrast;
+    // Switches to the contrast colour (on) or back (off); without one nothing changes.
+    void UseContrastColor(bool on);
 
     // Keeping the text inside its box: a text that would overflow it is laid out in the
     // largest smaller size that fits (sizes scale together, <size=N> tags included), never

@@ -40,10 +40,19 @@ VerticalAlign ReadVerticalAlign(FieldReader& fields, std::string_view key, Verti
         fields.Choice(key, {"top", "middle", "bottom"}, static_cast<int>(fallback)));
 }
 
+// The optional "contrastColor" of images and labels.
+std::optional<Color> ContrastColorField(FieldReader& fields) {
+    if (!fields.Has("contrastColor")) {
+        return std::nullopt;
+    }
+    return fields.ColorValue("contrastColor", Color{});
+}
+
 void MakeImage(Node& node, FieldReader& fields) {
     auto& image = node.AddComponent<ImageView>();
     image.sprite = fields.SpriteValue("sprite");
     image.color = fields.ColorValue("color", image.color);
+    image.contrast.color = ContrastColorField(fields);
     image.fillMethod = static_cast<FillMethod>(
         fields.Choice("fillMethod", {"Simple", "Horizontal", "Vertical", "Radial360"}, 0));
     image.SetFillAmount(fields.Float("fillAmount", 1.0f));
@@ -59,6 +68,7 @@ void MakeLabel(Node& node, FieldReader& fields) {
     TextStyle& style = label.MutableStyle();
     style.fontSize = fields.Float("fontSize", style.fontSize);
     style.color = fields.ColorValue("color", style.color);
+    label.contrast.color = ContrastColorField(fields);
     style.align = ReadAlign(fields, "align", TextAlign::Center);
     style.maxWidth = fields.Float("maxWidth", 0.0f);
     style.lineSpacing = fields.Float("lineSpacing", 1.0f);

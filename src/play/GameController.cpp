@@ -23,6 +23,7 @@
 #include "play/LevelFinish.h"
 #include "play/NewThemeNotice.h"
 #include "play/RewardSupport.h"
+#include "screens/AccessLook.h"
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
 #include "screens/SceneServices.h"
@@ -280,6 +281,7 @@ void GameController::Start() {
 }
 
 void GameController::InitSceneShow() {
+    ApplyContrastColors(GetNode());
     RefreshHead();
     const Color system = Theme().GetCurrentSystemColor();
     for (ImageView* button : BottomButtons) {

@@ -4,6 +4,9 @@
 
 #include "data/AccessSettings.h"
 #include "platform/ColorContrast.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
 
 namespace lp {
 
@@ -36,6 +39,19 @@ Color AccessTextBacking(Color color) {
         return color;
     }
     return DarkenToContrast(color, White, AccessLookValues::HighContrastRatio);
+}
+
+void ApplyContrastColors(Node& root) {
+    const bool on = AccessSettings::HighContrast();
+    if (auto* image = root.GetComponent<ImageView>()) {
+        image->UseContrastColor(on);
+    }
+    if (auto* label = root.GetComponent<Label>()) {
+        label->UseContrastColor(on);
+    }
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        ApplyContrastColors(root.Child(i));
+    }
 }
 
 }  // namespace lp

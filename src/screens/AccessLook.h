@@ -7,6 +7,8 @@
 
 namespace lp {
 
+class Node;
+
 // What the accessibility choices change in the colours the screens hand out.
 namespace AccessLookValues {
 // Text on tiles, buttons and banners in the high-contrast look reaches this ratio.
@@ -21,5 +23,9 @@ std::vector<Color> ColorSafeBoardColors(std::size_t count);
 // A colour that carries white text: in the high-contrast look darkened until white reaches 7:1,
 // otherwise unchanged.
 Color AccessTextBacking(Color color);
+
+// Gives every image and label under root (inactive ones too) its layout's contrast colour in
+// the high-contrast look, and its own colour back otherwise.
+void ApplyContrastColors(Node& root);
 
 }  // namespace lp

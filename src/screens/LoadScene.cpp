@@ -14,6 +14,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "screens/AccessLook.h"
 #include "screens/AudioManager.h"
 #include "screens/SceneServices.h"
 #include "screens/ScreenMotion.h"
@@ -153,6 +154,7 @@ bool LoadScene::IsLastLevel() const {
 }
 
 void LoadScene::InitSceneShow() {
+    ApplyContrastColors(GetNode());
     const SceneServices& services = SceneServices::Of(GetNode());
     if (services.InitHeadManager) {
         services.InitHeadManager(*this);

@@ -8,6 +8,7 @@
 #include "platform/Tween.h"
 #include "platform/TweenSequence.h"
 #include "platform/UiTweens.h"
+#include "screens/AccessLook.h"
 
 namespace lp {
 
@@ -42,6 +43,7 @@ void PanelManager::BindPanel() {
 
 void PanelManager::ShowPanelEvent(std::function<void()> ShowEvent) {
     Node& panel = GetNode();
+    ApplyContrastColors(panel);
     TweenManager& tweens = GetEngine().Tweens();
     opening = true;
 

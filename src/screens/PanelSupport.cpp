@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/Layout.h"
 #include "platform/Node.h"
+#include "screens/AccessLook.h"
 #include "screens/SceneServices.h"
 
 namespace lp {
@@ -42,6 +43,7 @@ Node& PanelNode(Node& panelParent, std::string_view templateName, std::string_vi
         node->SetName(std::string(nodeName));
     }
     node->SetAsLastSibling();
+    ApplyContrastColors(*node);
     return *node;
 }
 

@@ -25,7 +25,8 @@ void BindClick(Node& root, std::string_view path, std::function<void()> action);
 std::string CurrentText(const SceneServices& services, std::string AllTextData::*member);
 
 // The panel template under panelParent, made on first use under that name and brought to the
-// front; T is added to the new node. Throws LayoutError naming a missing template or element.
+// front, in the accessibility look's contrast colours. Throws LayoutError naming a missing
+// template or element.
 Node& PanelNode(Node& panelParent, std::string_view templateName, std::string_view nodeName);
 
 // Shows object 1 of a switch display when on, object 0 when off (a missing one is skipped).
