@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "board/BoardWorld.h"
 #include "board/GridController.h"
+#include "data/AccessSettings.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace lp::testing {
 namespace {
@@ -187,6 +194,39 @@ TEST_F(Board, ReLayoutMovesCellsToTheNewLayoutAndClearsHighlights) {
     }
     EXPECT_FLOAT_EQ(owlW->GetNode().localPosition.x, grid->CellCentre({0, 1}).x);
     EXPECT_TRUE(grid->isCanLink);
+}
+
+// Reduced motion: a re-layout still moves the cells to their new places, without the turn.
+TEST_F(Board, ReLayoutTurnsTheCellsUnlessMotionIsReduced) {
+    lp::test::TempFolder folder{"board-motion"};
+    std::string error;
+    const auto prefs = PreferenceStore::Open(folder / "prefs.sqlite3", error);
+    ASSERT_TRUE(prefs) << error;
+    AccessSettings access(*prefs);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        ASSERT_TRUE(access.Set(AccessSettings::Choice::ReducedMotion, reduced));
+        if (Node* old = engine.ScreenRoot().Find("WordGridPart")) {
+            old->Destroy();
+            engine.RunHeadlessFrame({}, nullptr);
+        }
+        Build(BatTab());
+        Settle();
+        host.nextLayout = BatTab();
+        grid->RefreshGridEvent();
+        float turned = 0.0f;
+        for (int frame = 0; frame < 96; ++frame) {
+            Frames(1);
+            for (GridLetter* cell : grid->GridLetters) {
+                turned = std::max(turned, std::abs(cell->GetNode().rotation));
+            }
+        }
+        EXPECT_EQ(turned > 0.0f, !reduced);
+        for (GridLetter* cell : grid->GridLetters) {
+            EXPECT_FLOAT_EQ(cell->GetNode().localPosition.x, grid->CellCentre(cell->LetterPos).x);
+            EXPECT_FLOAT_EQ(cell->GetNode().localPosition.y, grid->CellCentre(cell->LetterPos).y);
+        }
+    }
 }
 
 // A linked cell pulses to 1.1 of its size; its hit box with it. The gap next to it is still
