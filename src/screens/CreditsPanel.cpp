@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/AccessSettings.h"
 #include "platform/Bind.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
@@ -18,6 +19,11 @@ void OnClick(Node& root, std::string_view path, std::function<void()> action) {
     Button& button = Bind<Button>(root, path);
     button.RemoveAllListeners();
     button.AddListener(std::move(action));
+}
+
+// The colour of a paragraph's first line (the language); darker in the high-contrast look.
+const char* HeadingColor() {
+    return AccessSettings::HighContrast() ? "#534A9C" : "#6A5FC8";
 }
 
 // Paragraphs of the credits text: the pieces between blank lines, without trailing blanks.
@@ -44,7 +50,7 @@ std::vector<std::string> Paragraphs(const std::string& text) {
                 current = trimmed;
             } else {
                 if (current.find('\n') == std::string::npos) {
-                    current = "<color=#6A5FC8>" + current + "</color>";
+                    current = std::string("<color=") + HeadingColor() + ">" + current + "</color>";
                 }
                 current += "\n" + trimmed;
             }

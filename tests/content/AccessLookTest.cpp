@@ -163,13 +163,13 @@ public:
     void DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
                   Color tint) override {
         for (const TextLine& line : layout.Lines()) {
-            for (const TextRun& run : line.runs) {
+            for (const TextRun& run : line.runs) {  // baselines count from the layout's top
                 if (run.text.find_first_not_of(' ') == std::string::npos) {
                     continue;
                 }
                 // Half way up the letters (y runs down inside the layout).
                 const Vec2 middle{origin.x + run.x + run.width / 2.0f,
-                                  origin.y - (line.top + run.baseline - run.ascent * 0.35f)};
+                                  origin.y - (run.baseline - run.ascent * 0.35f)};
                 runs.push_back({run.text, world.Apply(middle), run.width * world.a,
                                 run.color * tint, layers.size()});
             }
@@ -389,8 +389,9 @@ TEST_F(HighContrastScreens, EveryTextOfTheLevelScreenTopBarAndPanelsReachesSeven
         {"language chooser",
          "press SkinCloseButton\nwait 0.5\npress SettingButton\nwait 0.8\n"
          "press LanguageButton\nwait 0.8\n"},
+        {"credits", "press LanguageCloseButton\nwait 0.5\npress CreditsButton\nwait 1\n"},
         {"daily reward panel",
-         "press LanguageCloseButton\nwait 0.5\npress SettingCloseButton\n"
+         "press CreditsCloseButton\nwait 0.5\npress SettingCloseButton\n"
          "wait 0.5\npress ReturnButton\nwait 3\n"},
     };
     for (const Step& step : steps) {
