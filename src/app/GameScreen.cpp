@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/RunLongObjects.h"
 #include "app/ScreenSetups.h"
+#include "board/BoardEffect.h"
 #include "board/GridController.h"
 #include "board/GuideArt.h"
 #include "board/GuideController.h"
@@ -143,6 +144,11 @@ void SetUpGameScene(Node& tree, AppContext& app) {
     grid.GridParent = &Bind(gridNode, "GridParent");
     grid.ExtraLetterParent = &Bind(tree, "ExtraLetterParent");
     grid.RefreshEffect = &Bind(gridNode, "RefreshEffect");
+    // The re-layout's glow flashes over the board once and hides, as the cells' effects do.
+    BoardEffect& refreshFlash = grid.RefreshEffect->AddComponent<BoardEffect>();
+    refreshFlash.duration = 0.6f;
+    refreshFlash.endScale = 1.1f;
+    refreshFlash.startAlpha = 0.4f;
     LinkController& link = gridNode.AddComponent<LinkController>();
     link.board = &grid;
     link.host = &host;

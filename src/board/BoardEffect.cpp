@@ -18,7 +18,7 @@ void BoardEffect::OnEnable() {
     node.scale = {0.5f, 0.5f};
     tweens.ScaleTo(node, endScale, duration);
     if (auto* image = node.GetComponent<ImageView>()) {
-        image->SetAlpha(0.9f);
+        image->SetAlpha(startAlpha);
         FadeTo(tweens, *image, 0.0f, duration).OnComplete([ref = NodeRef(node)] {
             if (ref) {
                 ref->SetActive(false);

@@ -10,6 +10,7 @@ class BoardEffect : public CloneableComponent<BoardEffect> {
 public:
     float duration = 0.45f;
     float endScale = 1.5f;
+    float startAlpha = 0.9f;
     void OnEnable() override;
 };
 

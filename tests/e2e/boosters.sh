@@ -95,6 +95,9 @@ try:
           "the first Refresh was not the free one")
     check(relaid["level"]["WordsInfo"] == first["level"]["RWordsInfo"],
           "Refresh did not show the prepared layout")
+    game.send("wait 1")
+    check(not any(n["path"].endswith("/RefreshEffect") for n in game.dump()["nodes"]),
+          "the Refresh glow stays over the board after the re-layout")
 
     # Brush on A, B, C all unfound shows B, and its hint bar reads it.
     words = relaid["level"]["LevelInfo"]["LevelWords"]
