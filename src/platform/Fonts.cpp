@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "platform/Log.h"
 
@@ -146,9 +147,9 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : opened) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
+    for (OpenedFace& face : opened) {
+        if (face.font != nullptr) {
+            TTF_CloseFont(face.font);
         }
     }
     if (ttfStarted) {
@@ -232,21 +233,44 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, 1, 1024);
-    const auto key = std::make_pair(face, pixelSize);
-    if (auto found = opened.find(key); found != opened.end()) {
-        return found->second;
+    if (opened.size() < faces.size()) {
+        opened.resize(faces.size());
     }
-    const FaceFile& file = faces[face];
-    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-    if (font == nullptr) {
-        LogError("fonts: cannot open " + file.path + ": " + TTF_GetError());
+    OpenedFace& open = opened[static_cast<size_t>(face)];
+    if (open.failed) {
+        return nullptr;
     }
-    opened[key] = font;  // a failure is remembered too, so it is reported once
-    return font;
+    if (open.font == nullptr) {
+        const FaceFile& file = faces[face];
+        open.font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        if (open.font == nullptr) {
+            LogError("fonts: cannot open " + file.path + ": " + TTF_GetError());
+            open.failed = true;  // reported once
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    } else if (open.pixelSize != pixelSize) {
+        // The same steps as opening at that size; the glyphs cached at the old size go.
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            LogError("fonts: cannot size " + faces[face].path + " to " + std::to_string(pixelSize) +
+                     ": " + TTF_GetError());
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
+}
+
+TTF_Font* FontLibrary::AnySize(FontFace face) {
+    if (face >= 0 && static_cast<size_t>(face) < opened.size() &&
+        opened[static_cast<size_t>(face)].font != nullptr) {
+        return opened[static_cast<size_t>(face)].font;
+    }
+    return Get(face, 16);
 }
 
 bool FontLibrary::HasGlyph(FontFace face, char32_t codePoint) {
-    TTF_Font* probe = Get(face, 16);
+    TTF_Font* probe = AnySize(face);
     if (probe == nullptr) {
         return false;
     }

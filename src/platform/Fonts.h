@@ -37,7 +37,9 @@ public:
     // Latin face for CJK faces (same weight). May be NoFontFace.
     FontFace FallbackFor(FontFace face);
 
-    // The face opened at a pixel size (clamped to 1..1024); cached. Null when unavailable.
+    // The face at a pixel size (clamped to 1..1024). Each face is opened once and resized to the
+    // size asked for, so the pointer is the same for every size and holds the size of the last
+    // call: use it before asking for another size of the same face. Null when unavailable.
     TTF_Font* Get(FontFace face, int pixelSize);
 
     // True when the face has a glyph for every character of the text (UTF-16; control
@@ -67,7 +69,16 @@ private:
     std::vector<FaceFile> faces;
     // (cjk, bold) -> face, resolved once.
     std::map<std::pair<bool, bool>, FontFace> resolved;
-    std::map<std::pair<FontFace, int>, TTF_Font*> opened;
+    // Per face: the one font opened from its file and the pixel size it is set to now.
+    struct OpenedFace {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        bool failed = false;  // reported once
+    };
+    // The face's font at whatever size it has (opened at 16 the first time); for questions that
+    // do not depend on the size.
+    TTF_Font* AnySize(FontFace face);
+    std::vector<OpenedFace> opened;
     bool ttfStarted = false;
 };
 

@@ -303,13 +303,16 @@ private:
         if (text.empty()) {
             return 0.0f;
         }
-        if (runStyle.font == nullptr) {
+        // The face's one font is resized for each size asked for: asked again here.
+        TTF_Font* font =
+            runStyle.font != nullptr ? fonts.Get(runStyle.face, runStyle.size) : nullptr;
+        if (font == nullptr) {
             return 0.5f * runStyle.size * static_cast<float>(text.size());
         }
         int w = 0;
         int h = 0;
         const std::string copy(text);
-        TTF_SizeUTF8(runStyle.font, copy.c_str(), &w, &h);
+        TTF_SizeUTF8(font, copy.c_str(), &w, &h);
         return static_cast<float>(w);
     }
 

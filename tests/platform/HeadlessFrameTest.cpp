@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Backend.h"
 #include "platform/Image.h"
@@ -211,6 +212,39 @@ TEST_F(HeadlessFrameTest, TextTexturesAreCachedAcrossFramesAndColours) {
             EXPECT_EQ(sdlCanvas->CachedTextTextures(), cached) << "frame " << frame;
         }
     }
+}
+
+// The rasterised runs are bounded by their bytes: many texts drawn once each leave the cache
+// within its budget, the most recently drawn kept.
+TEST_F(HeadlessFrameTest, TextCacheStaysWithinItsBytes) {
+    TextStyle style;
+    style.language = "en";
+    style.fontSize = 60.0f;
+    const auto text = [&](int i) {
+        return LayoutText("A rather long line of text, number " + std::to_string(i), style);
+    };
+    SdlCanvas* sdlCanvas = nullptr;
+    constexpr int Texts = 60;  // about 0.6 MB each
+    for (int i = 0; i < Texts; ++i) {
+        Canvas& canvas = backend->BeginFrame();
+        sdlCanvas = dynamic_cast<SdlCanvas*>(&canvas);
+        ASSERT_NE(sdlCanvas, nullptr);
+        canvas.DrawText({}, text(i), {0, 1200}, Color{});
+        backend->EndFrame();
+        EXPECT_LE(sdlCanvas->CachedTextBytes(), SdlCanvas::TextCacheBudget) << "text " << i;
+    }
+    const size_t kept = sdlCanvas->CachedTextTextures();
+    EXPECT_GT(sdlCanvas->CachedTextBytes(), SdlCanvas::TextCacheBudget / 2);
+    EXPECT_LT(kept, static_cast<size_t>(Texts) / 2);  // the older ones went
+    // The last texts drawn are still kept: drawing them again adds nothing; the first is gone.
+    Canvas& canvas = backend->BeginFrame();
+    for (int i = Texts - 3; i < Texts; ++i) {
+        canvas.DrawText({}, text(i), {0, 1200}, Color{});
+    }
+    EXPECT_EQ(sdlCanvas->CachedTextTextures(), kept);
+    canvas.DrawText({}, text(0), {0, 1200}, Color{});
+    EXPECT_EQ(sdlCanvas->CachedTextTextures(), kept + 1);
+    backend->EndFrame();
 }
 
 // Copies are kept as drawn between frames; each case changes one thing in the second frame and

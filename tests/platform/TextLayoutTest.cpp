@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <string>
 
+#include "platform/Fonts.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/RichText.h"
@@ -17,6 +20,19 @@ TextStyle Style(float size = 40.0f, float maxWidth = 0.0f, std::string language 
     return style;
 }
 
+// What a label draws: every run's text, size, colour and place.
+std::string Runs(const TextLayout& layout) {
+    std::string out;
+    for (const TextLine& line : layout.Lines()) {
+        for (const TextRun& run : line.runs) {
+            out += run.text + "@" + std::to_string(run.fontSize) + " " +
+                   std::to_string(run.color.r) + "," + std::to_string(run.color.a) + " x" +
+                   std::to_string(run.x) + " w" + std::to_string(run.width) + ";";
+        }
+    }
+    return out;
+}
+
 TEST(TextLayout, FontsAreFound) {
     FontLibrary& fonts = FontLibrary::Instance();
     const FontFace latin = fonts.FaceFor("en");
@@ -30,6 +46,37 @@ TEST(TextLayout, FontsAreFound) {
     EXPECT_TRUE(fonts.HasGlyphs(latin, u"ÇŞĞİıÅÄÖŁŹĄĘÑÃÕßПривет"));
     EXPECT_FALSE(fonts.HasGlyphs(latin, u"ことば"));
     EXPECT_EQ(fonts.FallbackFor(latin), japanese);
+}
+
+// One font per face, resized for each size: back at a size, it measures and lays out as the
+// first time, however the sizes were interleaved.
+TEST(TextLayout, OneFontPerFaceResizedPerSize) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    const FontFace face = fonts.FaceFor("ja", true);
+    ASSERT_NE(face, NoFontFace);
+    const auto measure = [&](int size) {
+        TTF_Font* font = fonts.Get(face, size);
+        int w = 0;
+        int h = 0;
+        TTF_SizeUTF8(font, "ことば Word", &w, &h);
+        return std::to_string(w) + "x" + std::to_string(h) + " asc" +
+               std::to_string(TTF_FontAscent(font)) + " skip" +
+               std::to_string(TTF_FontLineSkip(font));
+    };
+    const std::string at20 = measure(20);
+    const std::string at57 = measure(57);
+    EXPECT_EQ(fonts.Get(face, 20), fonts.Get(face, 57));
+    EXPECT_NE(at20, at57);
+    EXPECT_EQ(measure(20), at20);
+    EXPECT_EQ(measure(57), at57);
+
+    TextStyle style;
+    style.language = "ja";
+    style.bold = true;
+    const std::string text = "<size=20>小さい</size>大きい<size=57>字</size>";
+    const std::string first = Runs(LayoutText(text, style));
+    fonts.Get(face, 90);
+    EXPECT_EQ(Runs(LayoutText(text, style)), first);
 }
 
 TEST(TextLayout, SizeTagMakesTextTaller) {
@@ -174,19 +221,6 @@ TEST(LabelFit, ShrinksIntoItsBoxGrowsBackAndStopsAtHalf) {
     label.fit = false;
     EXPECT_FLOAT_EQ(label.FitScale(), 1.0f);
     EXPECT_GT(label.PreferredSize().y, full.y * 1.5f);
-}
-
-// What a label draws: every run's text, size, colour and place.
-std::string Runs(const TextLayout& layout) {
-    std::string out;
-    for (const TextLine& line : layout.Lines()) {
-        for (const TextRun& run : line.runs) {
-            out += run.text + "@" + std::to_string(run.fontSize) + " " +
-                   std::to_string(run.color.r) + "," + std::to_string(run.color.a) + " x" +
-                   std::to_string(run.x) + " w" + std::to_string(run.width) + ";";
-        }
-    }
-    return out;
 }
 
 // A label keeps its layouts through colour changes and font sizes it had before; what it shows

@@ -18,10 +18,8 @@ namespace lp {
 namespace {
 
 constexpr float Pi = 3.14159265358979323846f;
-// Cached textures unused for this many frames are dropped.
+// Cached images and copies unused for this many frames are dropped.
 constexpr uint64_t EvictAfterFrames = 300;
-// Past this many text textures the least recently used half goes at once.
-constexpr size_t MaxTextTextures = 2048;
 
 uint8_t ToByte(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -211,6 +209,7 @@ void SdlCanvas::DropTextures() {
     }
     imageTextures.clear();
     textTextures.clear();
+    textBytes = 0;
     TrimScaled(0);
 }
 
@@ -254,8 +253,11 @@ void SdlCanvas::EndFrame() {
     FlushClear();
     SDL_RenderSetClipRect(renderer, nullptr);
     clips.clear();
-    if (frame % 60 == 0 || textTextures.size() > MaxTextTextures) {
+    if (frame % 60 == 0) {
         EvictOld();
+    }
+    if (textBytes > TextCacheBudget) {
+        TrimText(TextCacheBudget * 3 / 4);
     }
     if (frame % 60 == 0) {
         std::erase_if(quadsSeen, [&](const auto& entry) { return entry.second + 2 < frame; });
@@ -287,6 +289,31 @@ void SdlCanvas::TrimScaled(size_t budget) {
     }
 }
 
+void SdlCanvas::TrimText(size_t budget) {
+    if (textBytes <= budget) {
+        return;
+    }
+    std::vector<std::pair<uint64_t, const TextKey*>> ages;
+    ages.reserve(textTextures.size());
+    for (const auto& [key, entry] : textTextures) {
+        ages.emplace_back(entry.lastFrame, &key);
+    }
+    std::sort(ages.begin(), ages.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [age, key] : ages) {
+        if (textBytes <= budget) {
+            break;
+        }
+        const auto it = textTextures.find(*key);
+        if (it->second.texture != nullptr) {
+            SDL_DestroyTexture(it->second.texture);
+        }
+        SDL_FreeSurface(it->second.pixels);
+        textBytes -= it->second.bytes;
+        textTextures.erase(it);
+    }
+}
+
 void SdlCanvas::EvictOld() {
     const auto evict = [&](auto& cache, uint64_t olderThan) {
         for (auto it = cache.begin(); it != cache.end();) {
@@ -302,13 +329,6 @@ void SdlCanvas::EvictOld() {
     };
     const uint64_t cutoff = frame > EvictAfterFrames ? frame - EvictAfterFrames : 0;
     evict(imageTextures, cutoff);
-    for (auto& [key, entry] : textTextures) {
-        if (entry.lastFrame < cutoff) {
-            SDL_FreeSurface(entry.pixels);
-            entry.pixels = nullptr;
-        }
-    }
-    evict(textTextures, cutoff);
     for (auto it = scaledTextures.begin(); it != scaledTextures.end();) {
         if (it->second.lastFrame < cutoff) {
             Release(it->second.kept);
@@ -317,24 +337,6 @@ void SdlCanvas::EvictOld() {
         } else {
             ++it;
         }
-    }
-    if (textTextures.size() > MaxTextTextures) {
-        // Many distinct texts in a short time: keep the most recently used half.
-        std::vector<uint64_t> ages;
-        ages.reserve(textTextures.size());
-        for (const auto& [key, entry] : textTextures) {
-            ages.push_back(entry.lastFrame);
-        }
-        std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2),
-                         ages.end());
-        const uint64_t olderThan = ages[ages.size() / 2] + 1;
-        for (auto& [key, entry] : textTextures) {
-            if (entry.lastFrame < olderThan) {
-                SDL_FreeSurface(entry.pixels);
-                entry.pixels = nullptr;
-            }
-        }
-        evict(textTextures, olderThan);
     }
 }
 
@@ -1254,6 +1256,9 @@ const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
     CachedTexture& entry =
         textTextures.emplace(TextKey{face, pixelSize, text}, CachedTexture{}).first->second;
     entry.lastFrame = frame;
+    // The key and the entry count too: a run with nothing to draw is remembered as well.
+    entry.bytes = text.size() + sizeof(TextKey) + sizeof(CachedTexture);
+    textBytes += entry.bytes;
     // Glyphs are drawn white once; colour and alpha come from the vertices at draw time.
     TTF_Font* font = FontLibrary::Instance().Get(face, pixelSize);
     if (font == nullptr) {
@@ -1276,6 +1281,10 @@ const SdlCanvas::CachedTexture* SdlCanvas::TextTexture(int face, int pixelSize,
     } else {
         SDL_FreeSurface(surface);
     }
+    const size_t pixelBytes = static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) *
+                              4 * (entry.pixels != nullptr ? 2 : 1);
+    entry.bytes += pixelBytes;
+    textBytes += pixelBytes;
     if (entry.texture == nullptr) {
         return nullptr;
     }

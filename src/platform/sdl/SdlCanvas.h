@@ -51,6 +51,7 @@ public:
     const CanvasFit& Fit() const { return fit; }
     // Cached textures right now (for tests and benchmarks).
     size_t CachedTextTextures() const { return textTextures.size(); }
+    size_t CachedTextBytes() const { return textBytes; }
     size_t CachedImageTextures() const { return imageTextures.size(); }
     // Software renderer only: copies kept as drawn, and their bytes.
     size_t CachedScaledTextures() const { return scaledTextures.size(); }
@@ -58,6 +59,9 @@ public:
 
     // Bytes of resized copies and masks kept at most; past it the least recently used go.
     static constexpr size_t ScaledCacheBudget = 32u << 20;
+    // Bytes of rasterised text runs kept at most (their textures and, on the software renderer,
+    // their pixels); past it the least recently used go, down to three quarters of it.
+    static constexpr size_t TextCacheBudget = 8u << 20;
 
 private:
     struct UniformPart {
@@ -77,6 +81,7 @@ private:
         SDL_Surface* pixels = nullptr;  // software renderer, text: the rasterised run
         // Images: source rectangles found to be of one colour (or not), since the last upload.
         std::vector<UniformPart> uniformParts;
+        size_t bytes = 0;  // text: what the texture and pixels take
     };
     // What a textured quad draws from.
     struct TextureSource {
@@ -201,6 +206,7 @@ private:
     void ApplyClip();
     void EvictOld();
     void TrimScaled(size_t budget);
+    void TrimText(size_t budget);
 
     SDL_Renderer* renderer;
     SDL_Surface* target = nullptr;  // the software renderer's output, when drawn into directly
@@ -212,6 +218,7 @@ private:
     std::unordered_map<TextKey, CachedTexture, TextKeyHash, TextKeyEqual> textTextures;
     std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaledTextures;
     size_t scaledBytes = 0;
+    size_t textBytes = 0;
     SDL_Rect canvasArea{0, 0, 0, 0};
     SDL_Rect outputArea{0, 0, 0, 0};
     bool canvasIsOutput = false;  // the canvas fills the renderer's whole output
