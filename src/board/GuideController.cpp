@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "board/GridController.h"
+#include "data/AccessSettings.h"
 #include "data/DataManager.h"
 #include "platform/Bind.h"
 #include "platform/Button.h"
@@ -140,7 +141,8 @@ void GuideController::ShowPart(Node* part) {
 }
 
 std::string GuideController::TipWithWord(const std::string& tips, const std::string& word) {
-    return tips + WordColorTag + ToUpperUtf8(word) + "</color>";
+    const char* tag = AccessSettings::HighContrast() ? ContrastWordColorTag : WordColorTag;
+    return tips + tag + ToUpperUtf8(word) + "</color>";
 }
 
 void GuideController::ShowL1W1Part(const std::string& word,

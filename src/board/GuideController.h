@@ -41,8 +41,9 @@ struct GuideServices {
 class GuideController : public Component {
 public:
     static GuideController* instance;
-    // Colour of the word inside a tracing step's tip.
+    // Colour of the word inside a tracing step's tip (darker in the high-contrast look).
     static constexpr const char* WordColorTag = "<color=#E46E2E>";
+    static constexpr const char* ContrastWordColorTag = "<color=#8A3A0C>";
     // One pass of a hand pointer along its cells, and the pause before the next pass.
     static constexpr float HandPassSeconds = 1.4f;
     static constexpr float HandPauseSeconds = 0.1f;

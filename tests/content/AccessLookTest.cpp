@@ -244,26 +244,32 @@ unsigned Hex(Color color) {
     return channel(color.r) << 16 | channel(color.g) << 8 | channel(color.b);
 }
 
+// The tutorial's once-only steps (the level 2 title, each booster, the first bonus word).
+const std::vector<const char*> TutorialSeen = {"level2guideisshow", "gamedaropshuffleguide",
+                                               "gamedaropglassguide", "gamedarophintguide",
+                                               "gameextraisguide"};
+
 // The real game, headless, with high contrast switched on through its access panel.
 class HighContrastScreens : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The game started afresh on that level, with those tutorial steps already seen, and high
+    // contrast switched on in its access panel on the start screen (left open).
+    void StartGame(int level, const std::vector<const char*>& seen) {
+        app.reset();
+        folder = std::make_unique<TempFolder>("access-screens");
         {
-            // A player on level 12 who has seen the tutorial's once-only steps.
             std::string error;
-            auto seeded = PreferenceStore::Open(folder / "prefs.sqlite3", error);
+            auto seeded = PreferenceStore::Open(*folder / "prefs.sqlite3", error);
             ASSERT_TRUE(seeded) << error;
-            for (const char* key :
-                 {"level2guideisshow", "gamedaropshuffleguide", "gamedaropglassguide",
-                  "gamedarophintguide", "gameextraisguide"}) {
+            for (const char* key : seen) {
                 seeded->SetInt(key, 1);
             }
-            seeded->SetInt("Englishcurrentgamelevelnum", 12);
+            seeded->SetInt("Englishcurrentgamelevelnum", level);
             ASSERT_TRUE(seeded->Flush());
         }
         AppSettings settings;
         settings.headless = true;
-        settings.dataDir = folder.Path();
+        settings.dataDir = folder->Path();
         settings.contentDir = LETTERPATH_CONTENT_DIR;
         settings.seed = 7;
         settings.buildLanguage = CountryType::English;
@@ -274,6 +280,12 @@ protected:
             "wait 2\npress SettingButton\nwait 0.8\npress AccessButton\nwait 0.8\n"
             "press HighContrastButton\nwait 0.2\n");
         ASSERT_TRUE(AccessSettings::HighContrast());
+    }
+    // Each step's texts after the player got there; a failure names the step and the text.
+    void ExpectSevenToOne(const char* step) {
+        for (const std::string& text : LowContrastTexts()) {
+            ADD_FAILURE() << step << ": " << text;
+        }
     }
     void TearDown() override { app.reset(); }
 
@@ -343,7 +355,7 @@ protected:
         return true;
     }
 
-    TempFolder folder{"access-screens"};
+    std::unique_ptr<TempFolder> folder;
     std::unique_ptr<App> app;
 };
 
@@ -394,12 +406,35 @@ TEST_F(HighContrastScreens, EveryTextOfTheLevelScreenTopBarAndPanelsReachesSeven
          "press CreditsCloseButton\nwait 0.5\npress SettingCloseButton\n"
          "wait 0.5\npress ReturnButton\nwait 3\n"},
     };
+    // A player on level 12 who has seen the tutorial's once-only steps.
+    StartGame(12, TutorialSeen);
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.screen);
         Script(step.script);
-        for (const std::string& text : LowContrastTexts()) {
-            ADD_FAILURE() << step.screen << ": " << text;
+        ExpectSevenToOne(step.screen);
+    }
+}
+
+// The tutorial's steps as they first show: each on a fresh start on its level.
+TEST_F(HighContrastScreens, EveryTextOfTheTutorialsStepsReachesSevenToOne) {
+    struct Step {
+        const char* step;
+        int level;
+        const char* seen;  // the step's own once-only flag is left out of the seen ones
+    };
+    for (const Step& step :
+         {Step{"L1W1", 1, ""}, Step{"L5Refresh", 5, "gamedaropshuffleguide"},
+          Step{"L7Magic", 7, "gamedaropglassguide"}, Step{"L10Brush", 10, "gamedarophintguide"}}) {
+        std::vector<const char*> seen;
+        for (const char* key : TutorialSeen) {
+            if (std::string(key) != step.seen) {
+                seen.push_back(key);
+            }
         }
+        StartGame(step.level, seen);
+        Script(
+            "press AccessCloseButton\nwait 0.5\npress SettingCloseButton\nwait 0.5\n"
+            "press GameButton\nwait 6\n");
+        ExpectSevenToOne(step.step);
     }
 }
 
