@@ -10,16 +10,7 @@
 #
 # Usage: access.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-if [[ ! -x "$Build/letterpath" ]]; then
-    echo "SKIP: $Build/letterpath is not built" >&2
-    exit 77
-fi
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
-export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/runner_env.bash" "$@"
 python3 - <<'PY'
 import os
 from levelend_game import (Game, ScriptFailed, fail, follow_guide, has_node, play_level_words,

@@ -9,10 +9,6 @@
 # Usage: boosters.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
 source "$(dirname "$0")/runner_env.bash" "$@"
-if [[ ! -x "$Build/letterpath" ]]; then
-    echo "SKIP: $Build/letterpath is not built" >&2
-    exit 77
-fi
 
 python3 - <<'PY'
 import glob, json, os

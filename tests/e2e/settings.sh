@@ -17,16 +17,7 @@
 #
 # Usage: settings.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-Build="${1:-build}"
-Source="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
-if [[ ! -x "$Build/letterpath" ]]; then
-    echo "SKIP: $Build/letterpath is not built" >&2
-    exit 77
-fi
-Work="$(mktemp -d)"
-trap 'rm -rf "$Work"' EXIT
-export LP_GAME="$Build/letterpath" LP_WORK="$Work" LP_CONTENT="$Source/content"
-export PYTHONPATH="$Source/tests/e2e${PYTHONPATH:+:$PYTHONPATH}"
+source "$(dirname "$0")/runner_env.bash" "$@"
 python3 - <<'PY'
 import json, os, sqlite3, urllib.parse
 from levelend_game import (analytics_events, Game, ScriptFailed, enable_ads, fail, follow_guide, has_node, node_text, play_level_words,
