@@ -103,14 +103,23 @@ struct SignedIn {
     }
 };
 
-void BM_CloudMirrorValueFrameCost(benchmark::State& state) {
+// The local server with the game's log silenced; null (the benchmark skipped) without one.
+const LocalServer* QuietServer(benchmark::State& state) {
     lp::SetLogSink([](lp::LogLevel, std::string_view) {});
-    LocalServer& server = LocalServer::Get();
+    const LocalServer& server = LocalServer::Get();
     if (server.url.empty()) {
         state.SkipWithError("no local database server (node missing?)");
+        return nullptr;
+    }
+    return &server;
+}
+
+void BM_CloudMirrorValueFrameCost(benchmark::State& state) {
+    const LocalServer* server = QuietServer(state);
+    if (server == nullptr) {
         return;
     }
-    SignedIn player(server.url);
+    SignedIn player(server->url);
     lp::CloudRecordServices services;
     services.Cloud = player.cloud.get();
     lp::CloudRecord record(std::move(services));
@@ -127,13 +136,11 @@ BENCHMARK(BM_CloudMirrorValueFrameCost)->Unit(benchmark::kMicrosecond);
 
 // range(0): documents the writes take turns over (1: one record; 2: the worst order).
 void BM_CloudDrainQueuedWrites(benchmark::State& state) {
-    lp::SetLogSink([](lp::LogLevel, std::string_view) {});
-    LocalServer& server = LocalServer::Get();
-    if (server.url.empty()) {
-        state.SkipWithError("no local database server (node missing?)");
+    const LocalServer* server = QuietServer(state);
+    if (server == nullptr) {
         return;
     }
-    SignedIn player(server.url);
+    SignedIn player(server->url);
     const int documents = static_cast<int>(state.range(0));
     int64_t value = 0;
     for (auto _ : state) {
