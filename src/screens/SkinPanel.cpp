@@ -1,6 +1,7 @@
 #include "screens/SkinPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "data/LanguageManager.h"
@@ -67,13 +68,10 @@ float SkinRowContentX(int row, int tileCount, int skinId, int bgId, int effectId
     } else if (row == 2) {
         n = effectId % 100;
     }
-    if (n < 2) {
-        return 0.0f;
-    }
-    if (n == tileCount) {
-        return 460.0f - 200.0f * static_cast<float>(n);
-    }
-    return 335.0f - 200.0f * static_cast<float>(n);
+    // The first cell in view: the one before the chosen tile's, within the row's ends.
+    const int lastStart = std::max(tileCount - SkinPanel::VisibleTiles, 0);
+    const int start = std::clamp(n - 2, 0, lastStart);
+    return -SkinPanel::TileSpacing * static_cast<float>(start);
 }
 
 SkinPanel* SkinPanel::instance = nullptr;
@@ -172,11 +170,11 @@ void SkinPanel::BuildTiles() {
     for (const SkinInfo& info : tiles) {
         ++counts[SkinPartIndex(info.SkinId)];
     }
-    // Each content spans its tiles with RowPadding before the first and a little more after the
-    // last (where the last tile's row position leaves it), and is placed from its left edge.
+    // Each content is exactly its tiles' cells (at least the view's width), placed from its left
+    // edge, so both of its ends meet the view's edges on a cell edge.
     for (int row = 0; row < 3; ++row) {
         Node& content = *SkinContents[row];
-        content.size.x = TileSpacing * static_cast<float>(counts[row]) + 100.0f;
+        content.size.x = TileSpacing * static_cast<float>(std::max(counts[row], VisibleTiles));
     }
     LayoutLibrary& layouts = LayoutLibrary::Instance();
     std::array<int, 3> placed{};
@@ -185,8 +183,8 @@ void SkinPanel::BuildTiles() {
         Node& content = *SkinContents[row];
         Node& tile = layouts.InstantiateTemplate(TileTemplateName, content);
         tile.SetName("Skin" + std::to_string(info.SkinId));
-        tile.localPosition.x = -content.size.x * 0.5f + RowPadding +
-                               TileSpacing * (static_cast<float>(placed[row]) + 0.5f);
+        tile.localPosition.x =
+            -content.size.x * 0.5f + TileSpacing * (static_cast<float>(placed[row]) + 0.5f);
         ++placed[row];
         SkinGoodsObjs.push_back(&tile.AddComponent<SkinManager>(*this, info.SkinId));
     }
@@ -253,8 +251,10 @@ void SkinPanel::OnArrowButtonClick(int row, bool left) {
     if (row < 0 || row > 2) {
         return;
     }
-    SkinRows[row]->StopMovement();
-    SkinRows[row]->ScrollBy(left ? ArrowStep : -ArrowStep);
+    ScrollView& view = *SkinRows[row];
+    view.StopMovement();
+    const float cell = std::round(view.ContentX() / TileSpacing) + (left ? 1.0f : -1.0f);
+    view.SetContentX(cell * TileSpacing);
 }
 
 void SkinPanel::ShowThemeTipsObject(Node& goods, std::string tipstext,

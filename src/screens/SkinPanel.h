@@ -16,10 +16,11 @@ class Label;
 class ScrollView;
 class SkinManager;
 
-// Where a row of the theme panel scrolls to (its content's x): the chosen tile comes into view.
-// n is the place of the chosen tile in the row (the group row follows the chosen group theme,
-// the two custom rows the current background and effect while a custom tile is chosen); tiles
-// are 200 units apart: 0 when n < 2, 460 - 200 n for the row's last tile, else 335 - 200 n.
+// Where a row of the theme panel scrolls to (its content's x): the chosen tile comes into view
+// as the middle one of the three whole tiles the row shows, or as near the middle as the row's
+// ends allow, so a row always rests on whole tiles. n is the place of the chosen tile in the row
+// (the group row follows the chosen group theme, the two custom rows the current background and
+// effect while a custom tile is chosen): -186 (n - 2), kept within [186 (3 - tileCount), 0].
 float SkinRowContentX(int row, int tileCount, int skinId, int bgId, int effectId);
 
 // The theme panel: three horizontally scrolling rows of tiles (group themes, backgrounds,
@@ -31,10 +32,11 @@ public:
     static SkinPanel* instance;
     static constexpr const char* TemplateName = "Themes/SkinPanel";
     static constexpr const char* TileTemplateName = "Themes/SkinTile";
-    static constexpr float TileSpacing = 200.0f;
-    // Room left of the first tile (the view is 560 units wide).
-    static constexpr float RowPadding = 45.0f;
-    static constexpr float ArrowStep = 180.0f;
+    // Each tile sits in a cell of TileSpacing units, and a row's view is VisibleTiles cells
+    // wide (the layout's rows are 558 units), so a row resting on a cell edge shows only whole
+    // tiles.
+    static constexpr float TileSpacing = 186.0f;
+    static constexpr int VisibleTiles = 3;
     static constexpr float RowMoveSeconds = 0.5f;
     // Rows of a newly chosen background picture drawn each frame while the panel is open, so
     // that closing the panel finds it ready instead of drawing it all in one frame.
@@ -67,7 +69,8 @@ public:
     void ShowThemeTipsObject(Node& goods, std::string tipstext,
                              std::function<void()> overEvent = {});
     float GetContentXValue(int index) const;
-    // The arrows: left moves the row's content 180 units right, right 180 units left.
+    // The arrows: left shows the previous tile, right the next, each to a cell edge (a row left
+    // between cells by a drag moves to the nearer edge first, then one cell).
     void OnArrowButtonClick(int row, bool left);
     void OnCloseButtonClick();
 

@@ -208,7 +208,7 @@ TEST(ThemeEffects, EveryEffectMovesAFewParticlesOfItsKind) {
 }
 
 // The panel's texts fit their places in every language: a level tile's label (the largest unlock
-// level, 22 units bold in a 168-unit label), the row titles (34 bold, 600), the title (48 bold,
+// level, 22 units bold in a 154-unit label), the row titles (34 bold, 600), the title (48 bold,
 // 380) and the level tile's tip (28, wrapped at 460, at most two lines in its 96-unit balloon).
 TEST(ThemePanelTexts, FitInEveryLanguage) {
     int32_t highest = 0;
@@ -231,7 +231,7 @@ TEST(ThemePanelTexts, FitInEveryLanguage) {
         const Json texts = ReadJsonFile(content::LanguagesDir() / language.folder / "texts.json");
         const std::string level =
             texts["Game_Level"].get<std::string>() + " " + std::to_string(highest);
-        EXPECT_LE(width(level, language.tag, 22.0f, true).x, 168.0f) << level;
+        EXPECT_LE(width(level, language.tag, 22.0f, true).x, 154.0f) << level;
         for (const char* key : {"Skin_PanelGroup", "Skin_PanelCustom"}) {
             EXPECT_LE(width(texts[key].get<std::string>(), language.tag, 34.0f, true).x, 600.0f)
                 << key;

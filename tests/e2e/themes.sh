@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Themes through the runner, headless: the first start's choice, group themes unlocked by level
 # with the new-theme notice, a three-video theme, coin themes with and without funds, the rows'
-# positions after a group theme, a custom effect that resets a locked background, the tip of a
-# level tile, and the chosen theme drawn on the screen once the panel closes.
+# positions after a group theme, whole tiles at each row's edges when the panel opens and after
+# the arrows, a custom effect that resets a locked background, the tip of a level tile, and the
+# chosen theme drawn on the screen once the panel closes.
 # Usage: themes.sh [BUILD_DIR] [SOURCE_DIR]
 set -euo pipefail
 source "$(dirname "$0")/runner_env.bash" "$@"
@@ -44,6 +45,39 @@ def press(game, name, times=1, wait="0.1"):
 def shown(dump, path):
     return has_node(dump, path)
 
+# The rows' view width and the tiles' width, from the panel's layout.
+def layout_widths():
+    layout = json.load(open(os.path.join(content, "layouts", "Themes.json"), encoding="utf-8"))
+    def find(node, name):
+        if node["name"] == name:
+            return node
+        for child in node.get("children", []):
+            found = find(child, name)
+            if found:
+                return found
+        return None
+    panel = layout["templates"]["SkinPanel"]
+    rows = {row: find(panel, row)["size"][0] for row in ("GroupRow", "BgRow", "EffectRow")}
+    return rows, layout["templates"]["SkinTile"]["size"][0]
+
+RowWidths, TileWidth = layout_widths()
+
+def whole_tiles(dump, what):
+    """Every tile of every row is wholly inside its row's view or wholly outside it."""
+    rows = {n["path"].split("/")[-1]: n["x"] for n in dump["nodes"]
+            if n["path"].split("/")[-1] in RowWidths}
+    check(len(rows) == 3, "%s: the panel's rows are not shown" % what)
+    for row, centre in rows.items():
+        left, right = centre - RowWidths[row] / 2, centre + RowWidths[row] / 2
+        tiles = [n["x"] for n in dump["nodes"]
+                 if "/%s/" % row in n["path"] and n["path"].split("/")[-1].startswith("Skin")]
+        cut = [x for x in tiles
+               if x - TileWidth / 2 < left < x + TileWidth / 2 or
+               x - TileWidth / 2 < right < x + TileWidth / 2]
+        whole = [x for x in tiles if left <= x - TileWidth / 2 and x + TileWidth / 2 <= right]
+        check(not cut and len(whole) == 3,
+              "%s: %s shows %d whole tiles, cut at %s" % (what, row, len(whole), cut))
+
 try:
     # First start: 301, 101 and 201, drawn on the start screen; the panel checks 301.
     game, data = start("first")
@@ -54,6 +88,7 @@ try:
     open_panel(game)
     panel = game.dump()
     check(panel["theme"]["panelRows"] == [0, 0, 0], "rows at %s" % panel["theme"]["panelRows"])
+    whole_tiles(panel, "on opening")
     # 301 is in use; 101 is unlocked but not in use while a group theme is chosen.
     check(shown(panel, "Skin301/SateImage") and not shown(panel, "Skin101/SateImage") and
           not shown(panel, "Skin301/UnlockPart"), "tile 301 without its check mark")
@@ -66,6 +101,7 @@ try:
           "no level tip over the tile")
     # A coin theme with too few coins (400 of 200): nothing changes, the store action opens.
     press(game, "BgRight", 5)
+    whole_tiles(game.dump(), "at the end of the backgrounds")
     press(game, "Skin106", wait="0.8")
     poor = game.dump()
     check(poor["prefs"].get("gamecoinnum", 200) == 200, "coins taken without an unlock")
@@ -144,13 +180,16 @@ try:
     check(tie["theme"]["notice"] == 304, "on a tie the notice shows %s" % tie["theme"]["notice"])
     check(tie["prefs"].get("skinid305unlocknum") == 1, "305 not unlocked with 304")
     game.send("wait-input 15")
-    # Group theme 305 puts the rows at -665, 0, 0.
+    # Group theme 305 puts the rows at -558, 0, 0: three cells of 186 scrolled past, 304 to 306
+    # in view.
     open_panel(game)
+    whole_tiles(game.dump(), "opened on 304")
     press(game, "GroupRight", 4)
     press(game, "Skin305", wait="0.8")
     rows = game.dump()
-    check(rows["theme"]["skin"] == 305 and rows["theme"]["panelRows"] == [-665, 0, 0],
+    check(rows["theme"]["skin"] == 305 and rows["theme"]["panelRows"] == [-558, 0, 0],
           "305: rows at %s" % rows["theme"]["panelRows"])
+    whole_tiles(rows, "305 chosen")
     check(rows["isCanLink"] is False, "board input on under the theme panel")
     # Group 303 (its background tile 103 still locked), then custom effect 202: the background
     # goes back to 101.

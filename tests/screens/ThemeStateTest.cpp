@@ -173,19 +173,24 @@ TEST(SkinRows, TheChosenTileComesIntoView) {
         int row, tiles, skin, bg, effect;
         float x;
     };
+    // Cells are 186 units; a row shows three, the chosen tile in the middle where the ends allow.
     const Case cases[] = {
         // A group theme places its own row; the custom rows start at their beginning.
-        {0, 8, 305, 105, 205, -665.0f},
+        {0, 8, 305, 105, 205, -3 * 186.0f},
         {1, 8, 305, 105, 205, 0.0f},
         {2, 6, 305, 105, 205, 0.0f},
         {0, 8, 301, 101, 201, 0.0f},
-        // The row's last tile is aligned differently from the others.
-        {0, 8, 308, 108, 206, 460.0f - 1600.0f},
+        {0, 8, 302, 101, 201, 0.0f},
+        // The last two tiles both leave the row at its end, three whole tiles in view.
+        {0, 8, 307, 107, 202, -5 * 186.0f},
+        {0, 8, 308, 108, 206, -5 * 186.0f},
         // A custom choice places the two custom rows by the current background and effect.
         {0, 8, 104, 104, 206, 0.0f},
-        {1, 8, 104, 104, 206, 335.0f - 800.0f},
-        {2, 6, 104, 104, 206, 460.0f - 1200.0f},
+        {1, 8, 104, 104, 206, -2 * 186.0f},
+        {2, 6, 104, 104, 206, -3 * 186.0f},
         {2, 6, 104, 104, 201, 0.0f},
+        // A row no longer than the view stays at its start.
+        {2, 3, 103, 101, 203, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(SkinRowContentX(c.row, c.tiles, c.skin, c.bg, c.effect), c.x)
