@@ -36,6 +36,40 @@ bool IsValidCloudPath(std::string_view path, std::string* error) {
     }
 }
 
+std::optional<CloudUser> CloudAuthState::User() const {
+    std::lock_guard lock(mutex);
+    return user;
+}
+
+void CloudAuthState::SetListener(CloudAuthStateCallback value) {
+    std::optional<CloudUser> current;
+    {
+        std::lock_guard lock(mutex);
+        listener = value;
+        current = user;
+    }
+    if (value) {
+        post([value = std::move(value), current] { value(current); });
+    }
+}
+
+CloudAuthStateCallback CloudAuthState::SignedIn(const CloudUser& signedIn) {
+    std::lock_guard lock(mutex);
+    user = signedIn;
+    return listener;
+}
+
+void CloudAuthState::Report(const CloudSignInResult& result, CloudSignInCallback done) {
+    if (result.Ok) {
+        if (CloudAuthStateCallback told = SignedIn(result.User)) {
+            post([told = std::move(told), signedIn = result.User] { told(signedIn); });
+        }
+    }
+    if (done) {
+        post([done = std::move(done), result] { done(result); });
+    }
+}
+
 void CloudService::SetRawJson(std::string_view path, std::string_view jsonText,
                               CloudWriteCallback done) {
     Json value = Json::parse(jsonText, nullptr, false);

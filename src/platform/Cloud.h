@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,30 @@ protected:
     // refused.
     bool ChildPaths(std::string_view path, const CloudChildren& children,
                     std::vector<std::string>& paths, std::string& error) const;
+};
+
+// The signed-in user of a cloud store and the listener told when it changes, safe to use from any
+// thread. Listeners and sign-in completions are handed to `post`, the store's way onto the main
+// thread.
+class CloudAuthState {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+    explicit CloudAuthState(Post post) : post(std::move(post)) {}
+
+    std::optional<CloudUser> User() const;
+    // A new listener hears the current state once, as it would from a hosted service.
+    void SetListener(CloudAuthStateCallback listener);
+    // Records the signed-in user; returns the listener to tell (empty when there is none).
+    CloudAuthStateCallback SignedIn(const CloudUser& user);
+    // A sign-in's outcome: a success is recorded and posted to the listener, then the outcome to
+    // `done`.
+    void Report(const CloudSignInResult& result, CloudSignInCallback done);
+
+private:
+    Post post;
+    mutable std::mutex mutex;
+    std::optional<CloudUser> user;
+    CloudAuthStateCallback listener;
 };
 
 // Checks a database path; on failure says why.

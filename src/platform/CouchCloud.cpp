@@ -122,43 +122,26 @@ void CouchCloud::SignInAnonymously(CloudSignInCallback done) {
     std::string error;
     std::optional<CloudAccount> loaded = LoadOrCreateCloudAccount(settings.DataDir, error);
     CloudSignInResult result;
-    CloudAuthStateCallback listener;
     {
         std::lock_guard lock(mutex);
         if (loaded) {
             account = std::move(loaded);
-            currentUser = CloudUser{account->Name, ""};
             result.Ok = true;
-            result.User = *currentUser;
-            listener = authListener;
+            result.User = CloudUser{account->Name, ""};
         } else {
             result.Error = "cannot keep the cloud account: " + error;
         }
     }
     wake.notify_all();
-    if (listener) {
-        Post([listener, user = result.User] { listener(user); });
-    }
-    if (done) {
-        Post([done = std::move(done), result] { done(result); });
-    }
+    auth.Report(result, std::move(done));
 }
 
 std::optional<CloudUser> CouchCloud::CurrentUser() const {
-    std::lock_guard lock(mutex);
-    return currentUser;
+    return auth.User();
 }
 
 void CouchCloud::SetAuthStateListener(CloudAuthStateCallback listener) {
-    std::optional<CloudUser> user;
-    {
-        std::lock_guard lock(mutex);
-        authListener = listener;
-        user = currentUser;
-    }
-    if (listener) {
-        Post([listener, user] { listener(user); });
-    }
+    auth.SetListener(std::move(listener));
 }
 
 void CouchCloud::Set(std::string_view path, Json value, CloudWriteCallback done) {

@@ -106,8 +106,7 @@ private:
     std::condition_variable wake;
     std::condition_variable sentWake;
     std::optional<CloudAccount> account;
-    std::optional<CloudUser> currentUser;
-    CloudAuthStateCallback authListener;
+    CloudAuthState auth{[this](std::function<void()> action) { Post(std::move(action)); }};
     ChildKeyMaker keys;
     uint64_t nextSeq = 1;
     std::vector<CloudWrite> incoming;  // made, not yet in the file

@@ -155,8 +155,7 @@ void LocalCloud::SignInAnonymously(CloudSignInCallback done) {
                     if (ok) {
                         result.Ok = true;
                         result.User = CloudUser{userId, ""};
-                        currentUser = result.User;
-                        listener = authListener;
+                        listener = auth.SignedIn(result.User);
                     } else {
                         result.Error = "cannot keep the anonymous user: " + error;
                         if (anonymousUserId == userId) {
@@ -176,31 +175,15 @@ void LocalCloud::SignInAnonymously(CloudSignInCallback done) {
     CloudSignInResult result;
     result.Ok = true;
     result.User = CloudUser{anonymousUserId, ""};
-    currentUser = result.User;
-    if (CloudAuthStateCallback listener = authListener) {
-        queue.Post([listener, user = result.User] { listener(user); });
-    }
-    if (done) {
-        queue.Post([done = std::move(done), result] { done(result); });
-    }
+    auth.Report(result, std::move(done));
 }
 
 std::optional<CloudUser> LocalCloud::CurrentUser() const {
-    std::lock_guard lock(mutex);
-    return currentUser;
+    return auth.User();
 }
 
 void LocalCloud::SetAuthStateListener(CloudAuthStateCallback listener) {
-    std::optional<CloudUser> user;
-    {
-        std::lock_guard lock(mutex);
-        authListener = listener;
-        user = currentUser;
-    }
-    // A new listener hears the current state once, as it would from a hosted service.
-    if (listener) {
-        queue.Post([listener, user] { listener(user); });
-    }
+    auth.SetListener(std::move(listener));
 }
 
 void LocalCloud::Set(std::string_view path, Json value, CloudWriteCallback done) {

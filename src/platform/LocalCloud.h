@@ -62,8 +62,7 @@ private:
     mutable std::mutex mutex;
     Json database = Json::object();
     std::string anonymousUserId;
-    std::optional<CloudUser> currentUser;
-    CloudAuthStateCallback authListener;
+    CloudAuthState auth{[this](std::function<void()> action) { queue.Post(std::move(action)); }};
     ChildKeyMaker keys;
 
     std::condition_variable wake;
