@@ -175,13 +175,10 @@ std::vector<LayoutProblem> CheckLevelLayout(const LevelGrideInfo& level, int32_t
 }
 
 std::vector<LayoutProblem> CheckWordData(const WordData& data) {
-    std::vector<LayoutProblem> problems;
-    for (std::size_t i = 0; i < data.LevelGrids.size(); ++i) {
-        auto found = CheckLevelLayout(data.LevelGrids[i], static_cast<int32_t>(i + 1));
-        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
-    }
-    return problems;
+    return CheckEachLevel(
+        data.LevelGrids.size(),
+        [&](std::size_t i) -> const LevelGrideInfo& { return data.LevelGrids[i]; },
+        CheckLevelLayout);
 }
 
 std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t levelNumber) {
@@ -223,9 +220,18 @@ std::vector<LayoutProblem> CheckAuthoredLevel(const LevelGrideInfo& level, int32
 }
 
 std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data) {
+    return CheckEachLevel(
+        data.LevelGrids.size(),
+        [&](std::size_t i) -> const LevelGrideInfo& { return data.LevelGrids[i]; },
+        CheckAuthoredLevel);
+}
+
+std::vector<LayoutProblem> CheckEachLevel(
+    std::size_t count, const std::function<const LevelGrideInfo&(std::size_t)>& level,
+    LevelCheck check) {
     std::vector<LayoutProblem> problems;
-    for (std::size_t i = 0; i < data.LevelGrids.size(); ++i) {
-        auto found = CheckAuthoredLevel(data.LevelGrids[i], static_cast<int32_t>(i + 1));
+    for (std::size_t i = 0; i < count; ++i) {
+        auto found = check(level(i), static_cast<int32_t>(i + 1));
         problems.insert(problems.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.end()));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,5 +49,12 @@ std::vector<LayoutProblem> CheckLevelIsFull(const LevelGrideInfo& level, int32_t
 std::vector<LayoutProblem> CheckAuthoredLevel(const LevelGrideInfo& level, int32_t levelNumber);
 // The same for every level of a list.
 std::vector<LayoutProblem> CheckAuthoredWordData(const WordData& data);
+
+// The problems `check` finds in each of a list's `count` levels, in order; `level(i)` is
+// LevelGrids[i], numbered i + 1.
+using LevelCheck = std::vector<LayoutProblem> (*)(const LevelGrideInfo&, int32_t);
+std::vector<LayoutProblem> CheckEachLevel(
+    std::size_t count, const std::function<const LevelGrideInfo&(std::size_t)>& level,
+    LevelCheck check);
 
 }  // namespace lp

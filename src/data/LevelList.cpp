@@ -254,13 +254,10 @@ void LevelList::CheckAll() const {
             read[i] = std::make_unique<const LevelGrideInfo>(ReadEntry(i));
         }
     }
-    std::vector<LayoutProblem> problems;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const LevelGrideInfo& level = levels[i] ? *levels[i] : *read[i];
-        auto found = CheckAuthoredLevel(level, static_cast<int32_t>(i + 1));
-        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
-    }
+    const std::vector<LayoutProblem> problems = CheckEachLevel(
+        levels.size(),
+        [&](std::size_t i) -> const LevelGrideInfo& { return levels[i] ? *levels[i] : *read[i]; },
+        CheckAuthoredLevel);
     if (!problems.empty()) {
         throw ContentError(ProblemsText(name, problems));
     }
