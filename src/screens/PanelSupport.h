@@ -14,7 +14,7 @@ class Label;
 class Node;
 struct SceneServices;
 
-// What the settings, rating, store, language and accessibility panels share.
+// What the settings, rating, store, language, accessibility and theme panels share.
 
 // The Button of the element at path (added when the layout gave none) calls action on a click;
 // earlier listeners are dropped, so binding twice never doubles a press. Throws LayoutError when

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "data/LanguageManager.h"
 #include "platform/AlphaGroup.h"
 #include "platform/Bind.h"
 #include "platform/Button.h"
@@ -17,6 +16,7 @@
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
 #include "screens/HeadManager.h"
+#include "screens/PanelSupport.h"
 #include "screens/SceneServices.h"
 #include "screens/ScreenMotion.h"
 #include "screens/SkinPanel.h"
@@ -25,14 +25,6 @@
 namespace lp {
 
 namespace {
-
-std::string LanguageText(const SceneServices& services, std::string AllTextData::*member) {
-    const LanguageManager* languages = services.Languages;
-    if (languages == nullptr || languages->CountryData == nullptr) {
-        return {};
-    }
-    return languages->CountryData->TextData.*member;
-}
 
 TweenManager& Tweens(const Node& node) {
     return node.GetEngine().Tweens();
@@ -122,9 +114,8 @@ void SkinManager::InitSkinInfo() {
                 InitSkinInfo();
                 return;
             }
-            LevelText->SetText(
-                LanguageText(SceneServices::Of(GetNode()), &AllTextData::Game_Level) + " " +
-                std::to_string(currentInfo.UnlockNumber));
+            LevelText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Game_Level) +
+                               " " + std::to_string(currentInfo.UnlockNumber));
             LevelText->GetNode().SetActive(true);
             break;
         default:
@@ -164,8 +155,8 @@ void SkinManager::OnSkinButtonClick() {
             PayWithCoins();
             break;
         case SkinUnlockType::Level:
-            panel.ShowThemeTipsObject(GetNode(), LanguageText(SceneServices::Of(GetNode()),
-                                                              &AllTextData::Skin_LevelUnlockTips));
+            panel.ShowThemeTipsObject(GetNode(), CurrentText(SceneServices::Of(GetNode()),
+                                                             &AllTextData::Skin_LevelUnlockTips));
             break;
         default:
             break;

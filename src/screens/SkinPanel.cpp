@@ -4,10 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "data/LanguageManager.h"
 #include "platform/AlphaGroup.h"
 #include "platform/Bind.h"
-#include "platform/Button.h"
 #include "platform/DumpSources.h"
 #include "platform/Engine.h"
 #include "platform/ImageView.h"
@@ -19,6 +17,7 @@
 #include "platform/UiTweens.h"
 #include "screens/AudioManager.h"
 #include "screens/ColorManager.h"
+#include "screens/PanelSupport.h"
 #include "screens/SceneBase.h"
 #include "screens/SceneServices.h"
 #include "screens/SkinManager.h"
@@ -34,24 +33,6 @@ constexpr const char* RowNames[3][3] = {{"GroupContent", "GroupLeft", "GroupRigh
                                         {"EffectContent", "EffectLeft", "EffectRight"}};
 // How far above its tile the balloon appears.
 constexpr float TipsAboveTile = 120.0f;
-
-std::string LanguageText(const SceneServices& services, std::string AllTextData::*member) {
-    const LanguageManager* languages = services.Languages;
-    if (languages == nullptr || languages->CountryData == nullptr) {
-        return {};
-    }
-    return languages->CountryData->TextData.*member;
-}
-
-void OnClick(Node& root, std::string_view path, std::function<void()> action) {
-    Node& node = Bind(root, path);
-    Button* button = node.GetComponent<Button>();
-    if (button == nullptr) {
-        button = &node.AddComponent<Button>();
-    }
-    button->RemoveAllListeners();
-    button->AddListener(std::move(action));
-}
 
 TweenManager& Tweens(const Node& node) {
     return node.GetEngine().Tweens();
@@ -140,10 +121,10 @@ void SkinPanel::BindElements() {
         if (SkinRows[row] == nullptr) {
             SkinRows[row] = &Bind<ScrollView>(root, RowNames[row][0]);
         }
-        OnClick(root, RowNames[row][1], [this, row] { OnArrowButtonClick(row, true); });
-        OnClick(root, RowNames[row][2], [this, row] { OnArrowButtonClick(row, false); });
+        BindClick(root, RowNames[row][1], [this, row] { OnArrowButtonClick(row, true); });
+        BindClick(root, RowNames[row][2], [this, row] { OnArrowButtonClick(row, false); });
     }
-    OnClick(root, "SkinCloseButton", [this] { OnCloseButtonClick(); });
+    BindClick(root, "SkinCloseButton", [this] { OnCloseButtonClick(); });
     BuildTiles();
     if (SceneServices::Of(GetNode()).Dump != nullptr) {
         SceneServices::Of(GetNode()).Dump->Set(
@@ -214,9 +195,9 @@ void SkinPanel::InitSkinPanelInfo(bool isInit, int changeindex) {
     for (SkinManager* tile : SkinGoodsObjs) {
         tile->InitSkinInfo();
     }
-    TitleText->SetText(LanguageText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelTitle));
-    GroupText->SetText(LanguageText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelGroup));
-    CustomText->SetText(LanguageText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelCustom));
+    TitleText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelTitle));
+    GroupText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelGroup));
+    CustomText->SetText(CurrentText(SceneServices::Of(GetNode()), &AllTextData::Skin_PanelCustom));
     std::array<float, 3> xs{};
     for (int row = 0; row < 3; ++row) {
         xs[row] = GetContentXValue(row);
