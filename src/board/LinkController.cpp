@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/BoardSprites.h"
 #include "board/GridController.h"
@@ -167,7 +168,9 @@ bool LinkController::AddSelectedLetter(GridLetter* letter) {
     // Backtrack to the first occurrence of the cell.
     auto seen = std::find(LinkLetters->begin(), LinkLetters->end(), letter);
     if (seen != LinkLetters->end()) {
-        LinkLetters = std::make_shared<LinkLetterList>(LinkLetters->begin(), seen + 1);
+        SharedLinkLetters shorter = SpareList();
+        shorter->assign(LinkLetters->begin(), seen + 1);
+        ReplaceLinkLetters(std::move(shorter));
         return true;
     }
 
@@ -176,7 +179,8 @@ bool LinkController::AddSelectedLetter(GridLetter* letter) {
     if (grid != nullptr && (from.x == to.x || from.y == to.y)) {
         const Vec2 step{to.x > from.x ? 1.0f : (to.x < from.x ? -1.0f : 0.0f),
                         to.y > from.y ? 1.0f : (to.y < from.y ? -1.0f : 0.0f)};
-        LinkLetterList fill;
+        LinkLetterList& fill = fillLetters;
+        fill.clear();
         bool open = true;
         for (Vec2 pos = from + step;; pos = pos + step) {
             GridLetter* cell = grid->CellAt(pos);
@@ -190,9 +194,10 @@ bool LinkController::AddSelectedLetter(GridLetter* letter) {
             }
         }
         if (open) {
-            auto grown = std::make_shared<LinkLetterList>(*LinkLetters);
+            SharedLinkLetters grown = SpareList();
+            grown->assign(LinkLetters->begin(), LinkLetters->end());
             grown->insert(grown->end(), fill.begin(), fill.end());
-            LinkLetters = std::move(grown);
+            ReplaceLinkLetters(std::move(grown));
             return true;
         }
     }
@@ -201,6 +206,19 @@ bool LinkController::AddSelectedLetter(GridLetter* letter) {
     addnum = 1;
     SharedLinkLetters out;
     return StepToward(last, letter, LinkLetters, out);
+}
+
+SharedLinkLetters LinkController::SpareList() {
+    if (spareLetters && spareLetters.use_count() == 1 && spareLetters != LinkLetters) {
+        SharedLinkLetters spare = std::move(spareLetters);
+        spare->clear();
+        return spare;
+    }
+    return std::make_shared<LinkLetterList>();
+}
+
+void LinkController::ReplaceLinkLetters(SharedLinkLetters next) {
+    spareLetters = std::exchange(LinkLetters, std::move(next));
 }
 
 bool LinkController::StepToward(GridLetter* from, GridLetter* target,

@@ -87,6 +87,12 @@ private:
               const SharedLinkLetters& letters, SharedLinkLetters& outLetters);
     bool StepToward(GridLetter* from, GridLetter* target, const SharedLinkLetters& letters,
                     SharedLinkLetters& outLetters);
+    // A trace that shrinks or fills a straight line becomes a new list object (the host tells
+    // new cells by it): an empty list, the one replaced before when nothing else holds it.
+    SharedLinkLetters SpareList();
+    void ReplaceLinkLetters(SharedLinkLetters next);
+    SharedLinkLetters spareLetters;
+    LinkLetterList fillLetters;  // the straight fill's cells, kept across frames
 };
 
 }  // namespace lp

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 
 #include "platform/Log.h"
@@ -259,6 +260,33 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         open.pixelSize = pixelSize;
     }
     return open.font;
+}
+
+size_t FontTextHash::operator()(const FontTextView& key) const {
+    const size_t text = std::hash<std::string_view>()(key.text);
+    return text ^ (static_cast<size_t>(key.face) * 0x9E3779B97F4A7C15ull) ^
+           (static_cast<size_t>(key.pixelSize) << 20);
+}
+
+int FontLibrary::TextWidth(FontFace face, int pixelSize, std::string_view utf8) {
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    const FontTextView key{face, pixelSize, utf8};
+    if (const auto found = widths.find(key); found != widths.end()) {
+        return found->second;
+    }
+    TTF_Font* font = Get(face, pixelSize);
+    if (font == nullptr) {
+        return -1;
+    }
+    measured.assign(utf8);
+    int w = 0;
+    int h = 0;
+    TTF_SizeUTF8(font, measured.c_str(), &w, &h);
+    if (widths.size() >= MaxWidths) {
+        widths.clear();
+    }
+    widths.emplace(FontTextKey{face, pixelSize, std::string(utf8)}, w);
+    return w;
 }
 
 TTF_Font* FontLibrary::AnySize(FontFace face) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,35 @@ namespace lp {
 // A font file (and face index inside it) found through fontconfig.
 using FontFace = int;
 inline constexpr FontFace NoFontFace = -1;
+
+// A text at one face and pixel size, as a key of caches found by a view of the text (no string
+// made to look one up).
+struct FontTextView {
+    FontFace face = NoFontFace;
+    int pixelSize = 0;
+    std::string_view text;
+    bool operator==(const FontTextView&) const = default;
+};
+struct FontTextKey {
+    FontFace face = NoFontFace;
+    int pixelSize = 0;
+    std::string text;
+    FontTextView View() const { return {face, pixelSize, text}; }
+};
+struct FontTextHash {
+    using is_transparent = void;
+    size_t operator()(const FontTextView& key) const;
+    size_t operator()(const FontTextKey& key) const { return (*this)(key.View()); }
+};
+struct FontTextEqual {
+    using is_transparent = void;
+    static FontTextView View(const FontTextKey& key) { return key.View(); }
+    static FontTextView View(const FontTextView& key) { return key; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        return View(a) == View(b);
+    }
+};
 
 // Process-wide font files and opened fonts. Needs only the TTF library, no video.
 //
@@ -41,6 +71,11 @@ public:
     // size asked for, so the pointer is the same for every size and holds the size of the last
     // call: use it before asking for another size of the same face. Null when unavailable.
     TTF_Font* Get(FontFace face, int pixelSize);
+
+    // The width in pixels of one line of UTF-8 text at a pixel size, as TTF_SizeUTF8 measures
+    // it; remembered by face, size and text, so a label laid out again for a text it showed
+    // before (a trace going back and forth) shapes nothing. -1 when the face is unavailable.
+    int TextWidth(FontFace face, int pixelSize, std::string_view utf8);
 
     // True when the face has a glyph for every character of the text (UTF-16; control
     // characters are not checked).
@@ -79,6 +114,10 @@ private:
     // do not depend on the size.
     TTF_Font* AnySize(FontFace face);
     std::vector<OpenedFace> opened;
+    // TextWidth's answers; dropped whole when full (texts come and go with the screens).
+    static constexpr size_t MaxWidths = 4096;
+    std::unordered_map<FontTextKey, int, FontTextHash, FontTextEqual> widths;
+    std::string measured;  // the text with its terminator, for the TTF call
     bool ttfStarted = false;
 };
 

@@ -21,7 +21,7 @@ Label::Label(const Label& other)
 
 void Label::SetText(std::string_view utf8) {
     if (text != utf8) {
-        text = std::string(utf8);
+        text.assign(utf8);  // in the storage it has: a word bar's text changes every frame
         Restyled();
     }
 }
@@ -135,23 +135,31 @@ const TextLayout& Label::GetLayout() {
         return layout;
     }
     if (current.key >= 0.0f) {
+        // The layout that falls off the end lends its storage to the new one.
+        TextLayout spare;
+        if (recentCount == recent.size()) {
+            spare = std::move(recent.back().layout);
+        }
         recentCount = std::min(recentCount + 1, recent.size());
         std::move_backward(recent.begin(),
                            recent.begin() + static_cast<std::ptrdiff_t>(recentCount) - 1,
                            recent.begin() + static_cast<std::ptrdiff_t>(recentCount));
         recent.front() = std::move(current);
+        layout = std::move(spare);
+    } else {
+        layout = std::move(current.layout);  // nothing earlier holds: laid out again in place
     }
     laidArea = area;
     laidKey = key;
     fitScale = 1.0f;
     TextStyle scaled = style;
-    layout = LayoutText(text, scaled);
+    LayoutText(layout, text, scaled);
     // Font sizes are whole units: step down about one unit at a time.
     const float step = std::max(1.0f / std::max(style.fontSize, 1.0f), 0.02f);
     while (!Inside(layout.Size(), area) && fitScale - step >= MinFitScale - 1e-4f) {
         fitScale -= step;
         scaled.sizeScale = style.sizeScale * fitScale;
-        layout = LayoutText(text, scaled);
+        LayoutText(layout, text, scaled);
     }
     return layout;
 }

@@ -70,9 +70,19 @@ std::optional<Color> ParseColor(std::string_view value) {
     return Color{bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f};
 }
 
+// Writes the runs at the front of `out`, reusing what is there (its texts' storage); answers
+// how many it wrote (the elements after them are left as they were).
 class RichParser {
 public:
-    std::vector<RichRun> Parse(std::string_view text) {
+    RichParser(std::vector<RichRun>& out, std::string& pendingText, std::vector<float>& sizeStack,
+               std::vector<Color>& colorStack)
+        : runs(out), pending(pendingText), sizes(sizeStack), colors(colorStack) {
+        pending.clear();
+        sizes.clear();
+        colors.clear();
+    }
+
+    size_t Parse(std::string_view text) {
         size_t i = 0;
         while (i < text.size()) {
             if (text[i] == '<') {
@@ -87,7 +97,7 @@ public:
             ++i;
         }
         Flush();
-        return std::move(runs);
+        return count;
     }
 
 private:
@@ -139,26 +149,32 @@ private:
         if (pending.empty()) {
             return;
         }
-        RichRun run;
-        run.text = std::move(pending);
-        pending.clear();
+        std::optional<float> size;
         if (!sizes.empty()) {
-            run.size = sizes.back();
+            size = sizes.back();
         }
+        std::optional<Color> color;
         if (!colors.empty()) {
-            run.color = colors.back();
+            color = colors.back();
         }
-        if (!runs.empty() && runs.back().size == run.size && runs.back().color == run.color) {
-            runs.back().text += run.text;
-        } else {
-            runs.push_back(std::move(run));
+        if (count > 0 && runs[count - 1].size == size && runs[count - 1].color == color) {
+            runs[count - 1].text += pending;
+            pending.clear();
+            return;
         }
+        RichRun& run = count < runs.size() ? runs[count] : runs.emplace_back();
+        ++count;
+        run.text.assign(pending);
+        run.size = size;
+        run.color = color;
+        pending.clear();
     }
 
-    std::vector<RichRun> runs;
-    std::string pending;
-    std::vector<float> sizes;
-    std::vector<Color> colors;
+    std::vector<RichRun>& runs;
+    size_t count = 0;
+    std::string& pending;
+    std::vector<float>& sizes;
+    std::vector<Color>& colors;
 };
 
 // ---- Layout -------------------------------------------------------------------------------
@@ -229,10 +245,37 @@ struct Char {
     uint32_t length;
 };
 
+// What laying out a text needs besides its result, kept from one text to the next so that a
+// label laid out every frame (the traced word) reuses it.
+struct LayoutScratch {
+    std::vector<RichRun> runs;  // the parsed runs at the front, spare ones after
+    std::string pending;
+    std::vector<float> sizes;
+    std::vector<Color> colors;
+    std::vector<RunStyle> styles;
+    std::vector<Char> paragraph;
+    std::string paragraphBytes;
+};
+
+LayoutScratch& Scratch() {
+    thread_local LayoutScratch scratch;
+    return scratch;
+}
+
+// Writes lines at the front of `outLines`, reusing their storage; LineCount() of them hold the
+// text once it is finished.
 class Layouter {
 public:
-    Layouter(const TextStyle& textStyle, std::vector<TextLine>& outLines)
-        : style(textStyle), fonts(FontLibrary::Instance()), lines(outLines) {
+    Layouter(const TextStyle& textStyle, std::vector<TextLine>& outLines, LayoutScratch& scratch)
+        : style(textStyle),
+          fonts(FontLibrary::Instance()),
+          lines(outLines),
+          styles(scratch.styles),
+          paragraph(scratch.paragraph),
+          paragraphBytes(scratch.paragraphBytes) {
+        styles.clear();
+        paragraph.clear();
+        paragraphBytes.clear();
         baseFace =
             style.face != NoFontFace ? style.face : fonts.FaceFor(style.language, style.bold);
         fallbackFace = fonts.FallbackFor(baseFace);
@@ -272,6 +315,8 @@ public:
         }
     }
 
+    size_t LineCount() const { return lineCount; }
+
 private:
     static int SizeOf(float canvasSize) {
         return std::clamp(static_cast<int>(std::lround(canvasSize)), 1, 1024);
@@ -303,17 +348,12 @@ private:
         if (text.empty()) {
             return 0.0f;
         }
-        // The face's one font is resized for each size asked for: asked again here.
-        TTF_Font* font =
-            runStyle.font != nullptr ? fonts.Get(runStyle.face, runStyle.size) : nullptr;
-        if (font == nullptr) {
+        const int width =
+            runStyle.font != nullptr ? fonts.TextWidth(runStyle.face, runStyle.size, text) : -1;
+        if (width < 0) {
             return 0.5f * runStyle.size * static_cast<float>(text.size());
         }
-        int w = 0;
-        int h = 0;
-        const std::string copy(text);
-        TTF_SizeUTF8(font, copy.c_str(), &w, &h);
-        return static_cast<float>(w);
+        return static_cast<float>(width);
     }
 
     // Width of chars [begin, end), measured run by run; trailing spaces dropped when asked.
@@ -401,7 +441,11 @@ private:
                 --end;
             }
         }
-        TextLine line;
+        if (lineCount == lines.size()) {
+            lines.emplace_back();
+        }
+        TextLine& line = lines[lineCount++];
+        size_t runCount = 0;
         float ascent = 0.0f;
         float descent = 0.0f;
         float lineSkip = 0.0f;
@@ -411,8 +455,11 @@ private:
             if (i == end || paragraph[i].style != paragraph[runStart].style) {
                 if (i > runStart) {
                     const RunStyle& runStyle = styles[paragraph[runStart].style];
-                    TextRun run;
-                    run.text = std::string(Bytes(runStart, i));
+                    if (runCount == line.runs.size()) {
+                        line.runs.emplace_back();
+                    }
+                    TextRun& run = line.runs[runCount++];
+                    run.text.assign(Bytes(runStart, i));
                     run.face = runStyle.face;
                     run.fontSize = runStyle.size;
                     run.color = runStyle.color;
@@ -424,11 +471,11 @@ private:
                     ascent = std::max(ascent, runStyle.ascent);
                     descent = std::max(descent, runStyle.descent);
                     lineSkip = std::max(lineSkip, runStyle.lineSkip);
-                    line.runs.push_back(std::move(run));
                 }
                 runStart = i;
             }
         }
+        line.runs.resize(runCount);
         if (line.runs.empty()) {
             const RunStyle& runStyle = styles[baseStyle];
             ascent = runStyle.ascent;
@@ -444,7 +491,6 @@ private:
             run.baseline = line.baseline;
         }
         top += line.height;
-        lines.push_back(std::move(line));
     }
 
     const TextStyle& style;
@@ -453,9 +499,10 @@ private:
     FontFace baseFace = NoFontFace;
     FontFace fallbackFace = NoFontFace;
     int baseStyle = 0;
-    std::vector<RunStyle> styles;
-    std::vector<Char> paragraph;
-    std::string paragraphBytes;
+    std::vector<RunStyle>& styles;
+    std::vector<Char>& paragraph;
+    std::string& paragraphBytes;
+    size_t lineCount = 0;
     int paragraphs = 0;
     float top = 0.0f;
 };
@@ -463,7 +510,12 @@ private:
 }  // namespace
 
 std::vector<RichRun> ParseRichText(std::string_view utf8) {
-    return RichParser().Parse(utf8);
+    std::vector<RichRun> runs;
+    std::string pending;
+    std::vector<float> sizes;
+    std::vector<Color> colors;
+    runs.resize(RichParser(runs, pending, sizes, colors).Parse(utf8));
+    return runs;
 }
 
 bool TextLayout::Recolour(Color color) {
@@ -478,20 +530,29 @@ bool TextLayout::Recolour(Color color) {
     return true;
 }
 
-TextLayout LayoutText(std::string_view text, const TextStyle& style) {
-    TextLayout layout;
-    std::vector<RichRun> runs;
+void LayoutText(TextLayout& layout, std::string_view text, const TextStyle& style) {
+    LayoutScratch& scratch = Scratch();
+    std::vector<RichRun>& runs = scratch.runs;
+    size_t runCount = 0;
     if (style.richText) {
-        runs = ParseRichText(text);
+        runCount = RichParser(runs, scratch.pending, scratch.sizes, scratch.colors).Parse(text);
     } else if (!text.empty()) {
-        runs.push_back({std::string(text), std::nullopt, std::nullopt});
+        if (runs.empty()) {
+            runs.emplace_back();
+        }
+        runs[0].text.assign(text);
+        runs[0].size = std::nullopt;
+        runs[0].color = std::nullopt;
+        runCount = 1;
     }
-    Layouter layouter(style, layout.lines);
-    for (const RichRun& run : runs) {
-        layouter.Add(run);
-        layout.styleColourOnly = layout.styleColourOnly && !run.color;
+    layout.styleColourOnly = true;
+    Layouter layouter(style, layout.lines, scratch);
+    for (size_t i = 0; i < runCount; ++i) {
+        layouter.Add(runs[i]);
+        layout.styleColourOnly = layout.styleColourOnly && !runs[i].color;
     }
-    layouter.Finish(!runs.empty());
+    layouter.Finish(runCount > 0);
+    layout.lines.resize(layouter.LineCount());
 
     float width = 0.0f;
     float height = 0.0f;
@@ -509,6 +570,11 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style) {
         }
     }
     layout.size = {width, height};
+}
+
+TextLayout LayoutText(std::string_view text, const TextStyle& style) {
+    TextLayout layout;
+    LayoutText(layout, text, style);
     return layout;
 }
 

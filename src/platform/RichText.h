@@ -76,7 +76,7 @@ public:
     bool Recolour(Color color);
 
 private:
-    friend TextLayout LayoutText(std::string_view text, const TextStyle& style);
+    friend void LayoutText(TextLayout& layout, std::string_view text, const TextStyle& style);
     Vec2 size;
     std::vector<TextLine> lines;
     bool styleColourOnly = true;  // no run took its colour from a tag
@@ -85,5 +85,7 @@ private:
 // Parses (unless style.richText is false) and lays out text. Characters the face lacks are
 // drawn with the fallback face (see FontLibrary::FallbackFor). Lines break at '\n'.
 TextLayout LayoutText(std::string_view text, const TextStyle& style);
+// The same into a layout in hand, reusing its storage (a label laid out again every frame).
+void LayoutText(TextLayout& layout, std::string_view text, const TextStyle& style);
 
 }  // namespace lp

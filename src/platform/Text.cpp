@@ -46,49 +46,64 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::u16string ToUtf16(std::string_view utf8) {
+void ToUtf16(std::string_view utf8, std::u16string& result) {
+    result.clear();
     if (utf8.empty()) {
-        return {};
+        return;
     }
     // UTF-16 never needs more units than UTF-8 has bytes.
-    std::u16string result(utf8.size(), u'\0');
+    result.resize(utf8.size());
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(AsUChar(result.data()), static_cast<int32_t>(result.size()), &length,
                          utf8.data(), static_cast<int32_t>(utf8.size()), Replacement, nullptr,
                          &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
+        result.clear();
+        return;
     }
     result.resize(static_cast<std::size_t>(length));
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    std::u16string result;
+    ToUtf16(utf8, result);
     return result;
 }
 
-std::string ToUtf8(std::u16string_view utf16) {
+void ToUtf8(std::u16string_view utf16, std::string& result) {
+    result.clear();
     if (utf16.empty()) {
-        return {};
+        return;
     }
     // Each unit yields at most three bytes (a surrogate pair four bytes for two units).
-    std::string result(utf16.size() * 3, '\0');
+    result.resize(utf16.size() * 3);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(result.data(), static_cast<int32_t>(result.size()), &length,
                        AsUChar(utf16.data()), static_cast<int32_t>(utf16.size()), Replacement,
                        nullptr, &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        return {};
+        result.clear();
+        return;
     }
     result.resize(static_cast<std::size_t>(length));
+}
+
+std::string ToUtf8(std::u16string_view utf16) {
+    std::string result;
+    ToUtf8(utf16, result);
     return result;
 }
 
-std::u16string ToUpper(std::u16string_view text, const std::string& localeName) {
+void ToUpper(std::u16string_view text, const std::string& localeName, std::u16string& result) {
+    result.clear();
     if (text.empty()) {
-        return {};
+        return;
     }
     const auto sourceLength = static_cast<int32_t>(text.size());
     // Upper-casing can lengthen the text (ß -> SS, ŉ -> ʼN): retry with the size ICU asks for.
-    std::u16string result(text.size() + 8, u'\0');
+    result.resize(text.size() + 8);
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length =
@@ -99,12 +114,19 @@ std::u16string ToUpper(std::u16string_view text, const std::string& localeName) 
             continue;
         }
         if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-            return std::u16string(text);
+            result.assign(text);
+            return;
         }
         result.resize(static_cast<std::size_t>(length));
-        return result;
+        return;
     }
-    return std::u16string(text);
+    result.assign(text);
+}
+
+std::u16string ToUpper(std::u16string_view text, const std::string& localeName) {
+    std::u16string result;
+    ToUpper(text, localeName, result);
+    return result;
 }
 
 std::u16string ToUpper(std::u16string_view text) {
@@ -113,6 +135,13 @@ std::u16string ToUpper(std::u16string_view text) {
 
 std::string ToUpperUtf8(std::string_view utf8) {
     return ToUtf8(ToUpper(ToUtf16(utf8)));
+}
+
+const std::string& UpperCaser::Upper(std::string_view utf8) {
+    ToUtf16(utf8, source);
+    ToUpper(source, CaseLocale(), upper);
+    ToUtf8(upper, result);
+    return result;
 }
 
 void SetCaseLocale(const std::string& localeName) {

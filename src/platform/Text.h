@@ -22,6 +22,23 @@ std::u16string ToUpper(std::u16string_view text);
 // UTF-8 in and out, with the case locale.
 std::string ToUpperUtf8(std::string_view utf8);
 
+// The same into a buffer the caller keeps (cleared first): a text converted every frame
+// allocates only when it outgrows the buffer.
+void ToUtf16(std::string_view utf8, std::u16string& result);
+void ToUtf8(std::u16string_view utf16, std::string& result);
+void ToUpper(std::u16string_view text, const std::string& localeName, std::u16string& result);
+
+// ToUpperUtf8 through buffers it keeps: the answer stays valid until the next call.
+class UpperCaser {
+public:
+    const std::string& Upper(std::string_view utf8);
+
+private:
+    std::u16string source;
+    std::u16string upper;
+    std::string result;
+};
+
 // The process-wide locale whose case rules ToUpper uses when given none (default "en"). The game
 // sets it to the locale of the language its words are in, never to the device's: an English word
 // upper-cases the same on a Turkish phone as anywhere else.

@@ -582,7 +582,7 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
         return;
     }
     SceneServices::Of(GetNode()).Sound().PlayLetterEffect(static_cast<int>(letters->size()));
-    std::string word;
+    traceWord.clear();
     for (GridLetter* cell : *letters) {
         if (isStart) {
             cell->normalLink = false;
@@ -591,13 +591,13 @@ void GameController::ShowLinkWord(const SharedLinkLetters& letters, bool isStart
                                                         cell) != lastLetters->end();
         }
         cell->SetLetterLinked();
-        word += cell->Letter;
+        traceWord += cell->Letter;
     }
     // A new trace may start while the bar still plays the last word's animation.
     Tweens(*LinkWordPart).KillTweens(*LinkWordPart);
     LinkWordPart->localPosition = linkWordHome;
     LinkWordPart->scale = Vec2{1.0f, 1.0f};
-    SetBarWord(ToUpperUtf8(word));
+    SetBarWord(traceUpper.Upper(traceWord));
     LinkWordPart->SetActive(true);
     SetAlphaOf(*LinkWordPart, 1.0f);
     lastLetters = letters;

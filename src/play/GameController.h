@@ -14,6 +14,7 @@
 #include "data/LevelRecords.h"
 #include "platform/Analytics.h"
 #include "platform/Geometry.h"
+#include "platform/Text.h"
 #include "screens/SceneBase.h"
 
 namespace lp {
@@ -124,6 +125,9 @@ public:
     Color CurrentColor;
     Color DefalutColor = Color::FromRgb(0xFFF8EE);
     SharedLinkLetters lastLetters;
+    // The traced word as spelled and upper-cased for the bar, in buffers kept across frames.
+    std::string traceWord;
+    UpperCaser traceUpper;
     bool lastIsFinish = true;
     bool isGuide = false;
     bool levelisOver = false;

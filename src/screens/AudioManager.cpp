@@ -168,7 +168,12 @@ AudioManager::AudioManager() = default;
 
 AudioManager::AudioManager(PreferenceStore& prefsValue, AudioSystem& audioValue,
                            RandomSource& randomValue, AudioClips clipsValue)
-    : prefs(&prefsValue), audio(&audioValue), random(&randomValue), clips(std::move(clipsValue)) {
+    : prefs(&prefsValue),
+      audio(&audioValue),
+      random(&randomValue),
+      clips(std::move(clipsValue)),
+      musicOn(prefsValue.GetInt(MusicStateKey, 1) == 1),
+      soundsOn(prefsValue.GetInt(SoundsStateKey, 1) == 1) {
     if (instance == nullptr) {
         instance = this;
     }
@@ -189,25 +194,23 @@ std::string_view AudioManager::EffectName(AudioEffect audioEffect) {
     return entry == nullptr ? std::string_view() : entry->Name;
 }
 
-bool AudioManager::GetMusicState() const {
-    return prefs == nullptr || prefs->GetInt(MusicStateKey, 1) == 1;
+void AudioManager::StoreSwitch(const char* key, bool state, bool& kept) {
+    if (prefs == nullptr) {
+        return;  // the silent manager's switches stay on
+    }
+    prefs->SetInt(key, state ? 1 : 0);
+    // Read back: a write the file refused is still what the store answers (it keeps and
+    // retries it), and so what the switch shows.
+    kept = prefs->GetInt(key, 1) == 1;
 }
 
 void AudioManager::SetMusicState(bool state) {
-    if (prefs != nullptr) {
-        prefs->SetInt(MusicStateKey, state ? 1 : 0);
-    }
+    StoreSwitch(MusicStateKey, state, musicOn);
     PlayBackgroundMusic();
 }
 
-bool AudioManager::GetSoundsState() const {
-    return prefs == nullptr || prefs->GetInt(SoundsStateKey, 1) == 1;
-}
-
 void AudioManager::SetSoundsState(bool state) {
-    if (prefs != nullptr) {
-        prefs->SetInt(SoundsStateKey, state ? 1 : 0);
-    }
+    StoreSwitch(SoundsStateKey, state, soundsOn);
 }
 
 bool AudioManager::PlayClip(const AudioClip& clip) {

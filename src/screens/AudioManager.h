@@ -85,8 +85,9 @@ public:
 
     // A silent manager: both switches on, no clips, records every request, plays nothing.
     AudioManager();
-    // Plays through audio and reads the switches from prefs at every call; random draws the
-    // playlist. Becomes `instance` unless one is already live. All four must outlive it.
+    // Plays through audio; reads the switches from prefs once, here, and keeps them (the setters
+    // below are the only writers of the two keys); random draws the playlist. Becomes
+    // `instance` unless one is already live. All four must outlive it.
     AudioManager(PreferenceStore& prefs, AudioSystem& audio, RandomSource& random,
                  AudioClips clips);
     // The same with the clips of soundsFolder/sounds.json (throws ContentError, see
@@ -99,10 +100,10 @@ public:
 
     // "velmoramusicstate" / "velmorasoundsstate": a stored 1 is on, any other value off; nothing
     // stored is on.
-    bool GetMusicState() const;
+    bool GetMusicState() const { return musicOn; }
     // Writes 1 or 0, then runs PlayBackgroundMusic (pauses or resumes the current clip).
     void SetMusicState(bool state);
-    bool GetSoundsState() const;
+    bool GetSoundsState() const { return soundsOn; }
     // Writes 1 or 0; effects already sounding are not cut.
     void SetSoundsState(bool state);
 
@@ -147,12 +148,17 @@ private:
     bool PlayClip(const AudioClip& clip);
     bool PlayListClip(const std::vector<AudioClip>& list, int number);
     void StartClip(int index);
+    // Stores the switch's new state under key and keeps what the store then answers.
+    void StoreSwitch(const char* key, bool state, bool& kept);
 
     PreferenceStore* prefs = nullptr;
     AudioSystem* audio = nullptr;
     RandomSource* random = nullptr;
     AudioClips clips;
     int m_nBgIndex = -1;
+    // The switches as stored: a letter's sound asks for them on every traced cell.
+    bool musicOn = true;
+    bool soundsOn = true;
     BoundedLog<Request> requests{RequestCapacity};
 };
 

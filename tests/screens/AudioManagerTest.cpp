@@ -101,17 +101,18 @@ protected:
     SeededRandom random{11};
 };
 
-TEST_F(Sounds, OnlyAStoredOneSwitchesOnAndTheSwitchesAreReadAtEveryCall) {
+TEST_F(Sounds, OnlyAStoredOneSwitchesOnAndTheSwitchesAreReadAtTheStart) {
     struct Case {
         std::optional<int64_t> stored;  // nothing stored: first launch
         bool on;
     };
-    AudioManager& sounds = Make(MakeClips(3, 3, 2));
     for (const Case& c : {Case{std::nullopt, true}, Case{1, true}, Case{0, false}, Case{2, false},
                           Case{-1, false}, Case{1, true}}) {
         const std::string label = c.stored ? std::to_string(*c.stored) : "nothing stored";
         Store("velmoramusicstate", c.stored);
         Store("velmorasoundsstate", c.stored);
+        manager.reset();
+        AudioManager& sounds = Make(MakeClips(3, 3, 2));
         audio.RecordLog().Clear();
         EXPECT_EQ(sounds.GetMusicState(), c.on) << label;
         EXPECT_EQ(sounds.GetSoundsState(), c.on) << label;
