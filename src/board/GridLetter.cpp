@@ -234,17 +234,23 @@ void GridLetter::Pulse(float scaleTo, float half, bool isFound) {
     if (AccessSettings::ReducedMotion()) {
         scaleTo = 1.0f;
     }
-    TweenSequence pulse;
-    pulse.Append(node, step::ScaleTo(scaleTo, half)).Append(node, step::ScaleTo(1.0f, half));
-    if (isFound) {
-        pulse.AppendCallback([this] {
-            if (GridController::instance != nullptr) {
-                GridController::instance->isCanLink.Release(BoardInputReason::Word);
+    // Up, then back down from the second half's first frame, as a sequence of the two would
+    // run; chained through their completions, so a pulse for every traced letter builds
+    // nothing but its two tweens.
+    tweens.ScaleTo(node, scaleTo, half).OnComplete([this, half, isFound] {
+        Node& cell = GetNode();
+        if (Engine* live = cell.FindEngine()) {
+            Tween& back = live->Tweens().ScaleTo(cell, 1.0f, half);
+            if (isFound) {
+                back.OnComplete([this] {
+                    if (GridController::instance != nullptr) {
+                        GridController::instance->isCanLink.Release(BoardInputReason::Word);
+                    }
+                    SetCellOrder(CellLayerIdle);
+                });
             }
-            SetCellOrder(CellLayerIdle);
-        });
-    }
-    std::move(pulse).Play(tweens, node);
+        }
+    });
 }
 
 bool GridLetter::IsInGridRect(Vec2 world) const {

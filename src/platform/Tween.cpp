@@ -1,7 +1,10 @@
 #include "platform/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 namespace lp {
 
@@ -29,6 +32,80 @@ Vec2 Offset(Vec2 a, Vec2 b) {
 Color Offset(Color a, Color b) {
     return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
 }
+
+// Freed tween memory by size, in steps of 16 bytes up to 512; a tween of another size, or one
+// freed while its class's list is full, goes to the heap as usual. Under the address sanitizer
+// nothing is kept, so a tween used after it is gone is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KeepTweenMemory = false;
+#else
+constexpr bool KeepTweenMemory = true;
+#endif
+constexpr std::size_t PoolStep = 16;
+constexpr std::size_t PoolClasses = 32;
+constexpr std::size_t KeptPerClass = 512;
+
+class TweenPool {
+public:
+    static TweenPool& Instance() {
+        static TweenPool pool;
+        return pool;
+    }
+    // Tweens freed while statics are destroyed, after the pool itself, go to the heap.
+    static bool Gone() { return gone; }
+
+    void* Take(std::size_t size) {
+        const std::size_t kind = ClassOf(size);
+        if (kind < PoolClasses) {
+            std::lock_guard lock(mutex);
+            std::vector<void*>& list = free[kind];
+            if (!list.empty()) {
+                void* memory = list.back();
+                list.pop_back();
+                return memory;
+            }
+        }
+        return ::operator new(Rounded(size));
+    }
+
+    void Give(void* memory, std::size_t size) {
+        const std::size_t kind = ClassOf(size);
+        if (kind < PoolClasses) {
+            std::lock_guard lock(mutex);
+            std::vector<void*>& list = free[kind];
+            if (list.size() < KeptPerClass) {
+                if (list.capacity() == 0) {
+                    list.reserve(KeptPerClass);
+                }
+                list.push_back(memory);
+                return;
+            }
+        }
+        ::operator delete(memory, Rounded(size));
+    }
+
+    ~TweenPool() {
+        for (std::size_t kind = 0; kind < PoolClasses; ++kind) {
+            for (void* memory : free[kind]) {
+                ::operator delete(memory, (kind + 1) * PoolStep);
+            }
+        }
+        gone = true;
+    }
+
+private:
+    TweenPool() = default;
+    static std::size_t ClassOf(std::size_t size) {
+        return (std::max<std::size_t>(size, 1) - 1) / PoolStep;
+    }
+    static std::size_t Rounded(std::size_t size) {
+        return ClassOf(size) < PoolClasses ? (ClassOf(size) + 1) * PoolStep : size;
+    }
+
+    std::mutex mutex;  // engines of tests may run side by side
+    std::array<std::vector<void*>, PoolClasses> free;
+    static inline bool gone = false;
+};
 
 // Rotation difference folded into (-180, 180].
 float ShorterTurn(float from, float to) {
@@ -285,6 +362,21 @@ void Tween::Kill(bool complete) {
             action();
         }
     }
+}
+
+void* Tween::operator new(std::size_t size) {
+    if (!KeepTweenMemory || TweenPool::Gone()) {
+        return ::operator new(size);
+    }
+    return TweenPool::Instance().Take(size);
+}
+
+void Tween::operator delete(void* memory, std::size_t size) {
+    if (!KeepTweenMemory || TweenPool::Gone()) {
+        ::operator delete(memory);
+        return;
+    }
+    TweenPool::Instance().Give(memory, size);
 }
 
 // --- TweenManager ---

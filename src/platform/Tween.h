@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,12 @@ public:
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
+
+    // Tweens come and go many times a second (a cell's pulse for every traced letter): the
+    // memory of one that is gone is kept for the next of its size instead of going back to
+    // the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     Tween& SetEase(Ease value);
     Tween& SetDelay(float seconds);
