@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The short form of the screen, save and start-up benchmarks, for CI.
 
-Runs build/bench/bench_ScreenFrameBench, bench_GuideFrameBench, bench_ThemeFrameBench and
-bench_BoosterFrameBench a few times (the median of the runs counts, so one slow run on a loaded
-machine does not fail the build) and fails when an enforced figure is more than twice its goal. Figures whose goal is not reached yet are printed but not enforced; they are
-listed in docs/performance.md.
+Runs build/bench/bench_ScreenFrameBench, bench_GuideFrameBench, bench_ThemeFrameBench,
+bench_BoosterFrameBench and bench_FrameAllocationBench a few times (the median of the runs
+counts, so one slow run on a loaded machine does not fail the build) and fails when an enforced
+figure is more than twice its goal, or an allocation count over its bar. Figures whose goal is
+not reached yet are printed but not enforced; they are listed in docs/performance.md.
 
     python3 bench/check_figures.py [build-dir] [--runs N]
 """
@@ -20,6 +21,7 @@ SCREENS = "bench_ScreenFrameBench"
 GUIDE = "bench_GuideFrameBench"
 THEMES = "bench_ThemeFrameBench"
 BOOSTERS = "bench_BoosterFrameBench"
+ALLOCATIONS = "bench_FrameAllocationBench"
 
 # (program, benchmark name, counter, goal in microseconds, enforced); the counter real_time is
 # the mean time of an iteration (one frame in ThemeFrameBench).
@@ -54,16 +56,36 @@ FIGURES = [
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
 ]
 
+# Heap allocations in a frame (allocs_p50: the median frame of the benchmark's 300), which do not
+# depend on the machine's load: (program, benchmark name, counter, goal, bar, enforced). Goals:
+# none in an undrawn frame, under 10 in a drawn one; the bar is twice the goal, and 2 where the
+# goal is none.
+ALLOCATION_FIGURES = [
+    (ALLOCATIONS, "StartScreen/drawn:1/iterations:1", "allocs_p50", 10, 20, True),
+    (ALLOCATIONS, "StartScreen/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
+    (ALLOCATIONS, "LevelTrace/level:3/drawn:1/iterations:1", "allocs_p50", 10, 20, True),
+    (ALLOCATIONS, "LevelTrace/level:3/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
+    (ALLOCATIONS, "LevelTrace/level:376/drawn:1/iterations:1", "allocs_p50", 10, 20, True),
+    (ALLOCATIONS, "LevelTrace/level:376/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
+    (ALLOCATIONS, "LevelEnd/drawn:1/iterations:1", "allocs_p50", 10, 20, False),
+    (ALLOCATIONS, "LevelEnd/drawn:0/iterations:1", "allocs_p50", 0, 2, False),
+]
+
 # Counters that the JSON report gives in seconds.
 SECONDS = {"frame_us"}
+
+
+def programs():
+    return sorted({figure[0] for figure in FIGURES + ALLOCATION_FIGURES})
 
 
 def run_once(build):
     """One run of every program the figures need: {program: {benchmark name: result}}."""
     results = {}
-    for program in sorted({program for program, _, _, _, _ in FIGURES}):
-        names = sorted({name.split("/iterations")[0]
-                        for owner, name, _, _, _ in FIGURES if owner == program})
+    for program in programs():
+        names = sorted({figure[1].split("/")[0] if program == ALLOCATIONS
+                        else figure[1].split("/iterations")[0]
+                        for figure in FIGURES + ALLOCATION_FIGURES if figure[0] == program})
         pattern = "^(" + "|".join(names) + ")(/|$)"
         result = subprocess.run(
             [os.path.join(build, "bench", program), "--benchmark_filter=" + pattern,
@@ -79,7 +101,7 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
-    for program in sorted({program for program, _, _, _, _ in FIGURES}):
+    for program in programs():
         path = os.path.join(args.build, "bench", program)
         if not os.path.exists(path):
             print("check_figures: %s is not built (LETTERPATH_BENCH=OFF?); nothing checked" % path)
@@ -101,6 +123,23 @@ def main():
         print("%-42s %-6s median %10.1f us  goal %8.0f us  %s" % (name, counter, median, goal, mark))
         if enforced and over:
             failed.append("%s %s: %.1f us, more than twice the goal of %d us" % (name, counter, median, goal))
+    for program, name, counter, goal, bar, enforced in ALLOCATION_FIGURES:
+        values = [run[program][name][counter] for run in runs
+                  if name in run[program] and counter in run[program][name]]
+        if not values:
+            print("%-42s %-6s not measured" % (name, counter))
+            if enforced:
+                failed.append("%s %s: not measured" % (name, counter))
+            continue
+        median = statistics.median(values)
+        over = median > bar
+        reached = median < goal if goal > 0 else median == 0
+        mark = ("FAIL" if over else "ok") if enforced else (
+            "ok" if reached else "over") + " (reported)"
+        print("%-42s %-6s median %10.0f allocations  goal %3d, bar %3d  %s"
+              % (name, counter, median, goal, bar, mark))
+        if enforced and over:
+            failed.append("%s %s: %d allocations, over the bar of %d" % (name, counter, median, bar))
     if failed:
         print("\n".join(["check_figures: figures over their bar:"] + failed), file=sys.stderr)
         return 1

@@ -171,6 +171,33 @@ TEST_F(TracingRules, StraightFillShowsANewListAndADetourTheSameOne) {
     EXPECT_EQ(Trace(), (Cells{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 0}}));
 }
 
+// Dragging back and forth makes a new list object at every cut and fill (each one unlike the
+// one shown before it, so the host tells the new cells), reusing old ones only when nothing
+// else holds them: a list kept elsewhere (a wrong word's animation) keeps its cells.
+TEST_F(TracingRules, ListsShownInTurnDifferAndAKeptListIsNotReused) {
+    Build(FromRows({"ABCD", "EFGH"}));
+    Settle();
+    const auto event = [&](PointerEvent::Type type, int x, int y) {
+        Frames(1, {PointerEvent{type, *grid->CellWorldCentre(x, y)}});
+    };
+    event(PointerEvent::Type::Down, 0, 0);
+    event(PointerEvent::Type::Move, 1, 0);
+    const SharedLinkLetters kept = link->LinkLetters;
+    const LinkLetterList keptCells = *kept;
+    for (const int x : {2, 3, 1, 3, 0, 2, 1, 3}) {
+        event(PointerEvent::Type::Move, x, 0);
+        ASSERT_EQ(Trace().size(), static_cast<size_t>(x + 1)) << x;
+    }
+    ASSERT_EQ(host.shown.size(), 10u);
+    for (size_t i = 1; i < host.shown.size(); ++i) {
+        EXPECT_NE(host.shown[i].list, host.shown[i - 1].list) << i;
+        if (i >= 2) {
+            EXPECT_NE(host.shown[i].list, kept.get()) << i;
+        }
+    }
+    EXPECT_EQ(*kept, keptCells);
+}
+
 TEST_F(TracingRules, PressOutsideACellStartsNothingUntilPressedAgain) {
     Build(FromRows({"AB", "CD"}));
     Settle();

@@ -248,5 +248,63 @@ TEST(LabelLayouts, ColourAndSizeChangesShowAFreshLayout) {
     EXPECT_FLOAT_EQ(tagged.Lines().front().runs.front().color.g, 1.0f);
 }
 
+// A layout laid out again in place (a word bar every frame) keeps nothing of its last text:
+// lines, runs and sizes are what a fresh layout gives, also after a longer, wrapped,
+// tagged text.
+TEST(TextLayout, LaidOutAgainInPlaceMatchesAFreshLayout) {
+    const auto shape = [](const TextLayout& layout) {
+        std::string out = Runs(layout) + " size " + std::to_string(layout.Size().x) + "x" +
+                          std::to_string(layout.Size().y);
+        for (const TextLine& line : layout.Lines()) {
+            out += " | line " + std::to_string(line.top) + " " + std::to_string(line.baseline) +
+                   " " + std::to_string(line.height) + " " + std::to_string(line.runs.size());
+        }
+        return out;
+    };
+    struct Case {
+        const char* text;
+        TextStyle style;
+    };
+    TextStyle plain = Style();
+    plain.richText = false;
+    TextStyle centred = Style(40.0f, 300.0f);
+    centred.align = TextAlign::Center;
+    const Case cases[] = {
+        {"a long line that wraps <color=#FF0000>over</color> <size=20>three</size> lines", centred},
+        {"PNT", Style()},
+        {"", Style()},
+        {"two\nlines <color=#00FF00>G</color>", Style()},
+        {"<color=#00FF00>G</color>", plain},
+        {"ÄÖÜ 日本", Style()},
+        {"PNTD", Style(56.0f)},
+    };
+    TextLayout reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LayoutText(reused, c.text, c.style);
+        EXPECT_EQ(shape(reused), shape(LayoutText(c.text, c.style)));
+        TextLayout recoloured = LayoutText(c.text, c.style);
+        EXPECT_EQ(reused.Recolour(Color{0, 0, 1, 1}), recoloured.Recolour(Color{0, 0, 1, 1}));
+    }
+}
+
+// Widths are remembered by face, size and text: each is what the font measures at that size.
+TEST(TextLayout, RememberedWidthsAreTheFontsAtEachSize) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    const FontFace face = fonts.FaceFor("en");
+    if (face == NoFontFace) {
+        GTEST_SKIP() << "no font";
+    }
+    for (const int size : {40, 20, 40, 73, 20}) {
+        for (const char* text : {"Same text", "WORD", "Same text and more"}) {
+            const int remembered = fonts.TextWidth(face, size, text);
+            int w = 0;
+            int h = 0;
+            TTF_SizeUTF8(fonts.Get(face, size), text, &w, &h);
+            EXPECT_EQ(remembered, w) << text << " at " << size;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lp

@@ -44,6 +44,26 @@ TEST(Text, CaseLocaleDrivesDefaultUpperCasing) {
     SetCaseLocale(saved);
 }
 
+// The kept buffers of an upper-caser give what ToUpperUtf8 gives, text after text: a longer
+// one (ß -> SS grows it), a shorter one, invalid input and nothing.
+TEST(Text, AnUpperCaserGivesWhatToUpperUtf8Gives) {
+    const std::string saved = CaseLocale();
+    UpperCaser caser;
+    for (const char* locale : {"en", "tr"}) {
+        SetCaseLocale(locale);
+        for (const std::string text : {"stra\xC3\x9F"
+                                       "e stra\xC3\x9F"
+                                       "e",
+                                       "iyi",
+                                       "a\xFF"
+                                       "b",
+                                       "", "\xD1\x91\xD0\xBB", "kitap"}) {
+            EXPECT_EQ(caser.Upper(text), ToUpperUtf8(text)) << locale << " " << text;
+        }
+    }
+    SetCaseLocale(saved);
+}
+
 TEST(Text, Utf8RoundTripCountsSixteenBitUnitsAndReplacesInvalidInput) {
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
     EXPECT_EQ(ToUtf16(japanese), u"\u65e5\u672c");
