@@ -304,6 +304,24 @@ Tween& Tween::SetUnscaled(bool value) {
     return *this;
 }
 
+Tween::~Tween() {
+    if (watch) {
+        const std::shared_ptr<detail::MemberWatch> lost = std::move(watch);
+        lost->MemberLost(this);
+    }
+}
+
+void Tween::Completed() {
+    if (onComplete) {
+        std::function<void()> action = std::move(onComplete);
+        action();
+    }
+    if (watch) {
+        const std::shared_ptr<detail::MemberWatch> ended = std::move(watch);
+        ended->MemberEnded(this);
+    }
+}
+
 Node* Tween::Owner() const {
     return ownerToken.expired() ? nullptr : owner;
 }
@@ -357,10 +375,7 @@ void Tween::Kill(bool complete) {
             Begin();
         }
         Finish();
-        if (onComplete) {
-            std::function<void()> action = std::move(onComplete);
-            action();
-        }
+        Completed();
     }
 }
 
@@ -518,10 +533,7 @@ void TweenManager::Tick() {
         const float dt = tween.unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
         if (tween.Step(dt)) {
             tween.dead = true;
-            if (tween.onComplete) {
-                std::function<void()> action = std::move(tween.onComplete);
-                action();
-            }
+            tween.Completed();
         }
     }
     ticking = false;

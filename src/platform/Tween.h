@@ -15,9 +15,22 @@
 
 namespace lp {
 
+class Tween;
+
 namespace detail {
 class SequenceRun;
-}
+
+// A sequence waiting for one of its member tweens: told when the tween completes (after the
+// tween's own OnComplete) or goes without having completed.
+class MemberWatch {
+public:
+    virtual void MemberEnded(Tween* tween) = 0;
+    virtual void MemberLost(Tween* tween) = 0;
+
+protected:
+    ~MemberWatch() = default;
+};
+}  // namespace detail
 
 enum class LoopType { Restart, Yoyo };
 enum class PathType { Linear, CatmullRom };
@@ -32,7 +45,7 @@ enum class PathType { Linear, CatmullRom };
 // exactly and then calls OnComplete.
 class Tween {
 public:
-    virtual ~Tween() = default;
+    virtual ~Tween();
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
@@ -74,15 +87,18 @@ protected:
 
 private:
     friend class TweenManager;
-    friend class detail::SequenceRun;  // chains its own step end after the tween's OnComplete
+    friend class detail::SequenceRun;  // watches its member tweens
     // Advances by dt; returns true when the tween has just finished.
     bool Step(float dt);
     void Finish();
+    // Runs OnComplete, then tells the watching sequence.
+    void Completed();
 
     std::weak_ptr<Node> ownerToken;
     Node* owner = nullptr;
     std::string id;
     std::function<void()> onComplete;
+    std::shared_ptr<detail::MemberWatch> watch;  // the sequence this tween is a step of
     float duration = 0.0f;
     float delay = 0.0f;
     double elapsed = 0.0;  // since the tween's first step, delay included

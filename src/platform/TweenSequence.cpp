@@ -9,7 +9,7 @@ namespace detail {
 // One playing sequence. It is kept alive by the completion hooks of the tweens it is waiting
 // for (and an inner sequence by its own), so it lasts exactly as long as something can still
 // move it on; handles only watch it.
-class SequenceRun : public std::enable_shared_from_this<SequenceRun> {
+class SequenceRun : public std::enable_shared_from_this<SequenceRun>, public MemberWatch {
 public:
     SequenceRun(TweenManager& manager, Node& ownerNode, std::shared_ptr<const TweenSequence> what)
         : tweens(manager),
@@ -24,25 +24,14 @@ public:
     // An inner sequence's report to the sequence it runs in: ended (true) or stopped (false).
     std::function<void(bool)> onEnd;
 
-private:
-    // The hook in a member tween's OnComplete; when the tween goes without having completed,
-    // the sequence stops.
-    struct MemberGuard {
-        std::shared_ptr<SequenceRun> run;
-        Tween* tween = nullptr;
-        bool fired = false;
-        ~MemberGuard() {
-            if (!fired) {
-                run->MemberLost(tween);
-            }
-        }
-    };
+    // A member tween completed, or went without having completed (the sequence stops).
+    void MemberEnded(Tween* tween) override;
+    void MemberLost(Tween* tween) override;
 
+private:
     bool OwnerAlive() const { return !ownerToken.expired() && !owner->IsDestroyed(); }
     bool StartMember(const TweenSequence::Member& member);
     void Attach(Tween& tween);
-    void MemberEnded(Tween* tween);
-    void MemberLost(Tween* tween);
     void Forget(Tween* tween);
     void End(bool finished);
 
@@ -135,16 +124,9 @@ bool SequenceRun::StartMember(const TweenSequence::Member& member) {
 void SequenceRun::Attach(Tween& tween) {
     ++pending;
     running.push_back(&tween);
-    auto guard = std::make_shared<MemberGuard>();
-    guard->run = shared_from_this();
-    guard->tween = &tween;
-    tween.onComplete = [guard, previous = std::move(tween.onComplete)] {
-        guard->fired = true;
-        if (previous) {
-            previous();
-        }
-        guard->run->MemberEnded(guard->tween);
-    };
+    // The tween tells this run when it completes (after its own OnComplete) or goes; a maker
+    // makes a new tween, a member of this sequence alone.
+    tween.watch = shared_from_this();
 }
 
 void SequenceRun::Forget(Tween* tween) {
