@@ -2,12 +2,15 @@
 // plenty of coins, one press of the booster's button, then drawn frames (updates, scheduler,
 // tweens and drawing the whole screen into the headless backend's 720 x 1280 picture) until the
 // board takes input again; and the bonus-word panel opening over the level with 40 words listed.
-// Reported per frame. Goal on one core: under 2 ms a drawn frame, like the settled screen.
+// Reported per frame: frame_us the mean (the two frames of each press included), and p50_us,
+// p99_us and max_us of the drawn frames alone, over every iteration.
+// Goal on one core: under 2 ms a drawn frame (p99 under 3 ms), like the settled screen.
 // The tutorial's steps are marked as seen: level 10's Brush step would otherwise cover the
 // board and swallow every other press.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -57,14 +60,17 @@ struct BoosterScreen {
         std::ostringstream err;
         return app->RunScriptText(in, out, err);
     }
-    // Drawn frames until the board takes input (at most `limit`); returns how many ran.
-    int DrawnFramesUntilInput(int limit) {
+    // Drawn frames until the board takes input (at most `limit`), each timed into `times`;
+    // returns how many ran.
+    int DrawnFramesUntilInput(int limit, bench::FrameTimes& times) {
         AppContext& context = app->Context();
         int frames = 0;
         do {
+            const auto start = std::chrono::steady_clock::now();
             Canvas& canvas = context.backend.BeginFrame();
             context.engine.RunHeadlessFrame({}, &canvas);
             context.backend.EndFrame();
+            times.Add(std::chrono::steady_clock::now() - start);
             ++frames;
         } while (frames < limit &&
                  (GridController::instance == nullptr || !GridController::instance->isCanLink));
@@ -82,9 +88,10 @@ void BoosterFrames(benchmark::State& state, const std::string& button) {
         return;
     }
     int64_t frames = 0;
+    bench::FrameTimes times;
     for (auto _ : state) {
         screen.Script("press " + button + "\n");  // two frames: down and up
-        const int ran = screen.DrawnFramesUntilInput(240);
+        const int ran = screen.DrawnFramesUntilInput(240, times);
         if (ran < 10) {
             // The board took input at once: the press played nothing, so nothing was measured.
             state.SkipWithError("the press played no animation");
@@ -92,6 +99,7 @@ void BoosterFrames(benchmark::State& state, const std::string& button) {
         }
         frames += 2 + ran;
     }
+    times.Report(state);
     state.SetItemsProcessed(frames);
     state.counters["frame_us"] = benchmark::Counter(
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -120,12 +128,14 @@ void BM_ExtraWordPanelOpening(benchmark::State& state) {
         return;
     }
     int64_t frames = 0;
+    bench::FrameTimes times;
     for (auto _ : state) {
         screen.Script("press ExtraButton\n");
-        frames += 2 + screen.DrawnFramesUntilInput(38);  // 0.63 s: the box has settled
+        frames += 2 + screen.DrawnFramesUntilInput(38, times);  // 0.63 s: the box has settled
         screen.Script("press ExtraCloseButton\n");
         frames += 2;
     }
+    times.Report(state);
     state.SetItemsProcessed(frames);
     state.counters["frame_us"] = benchmark::Counter(
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
