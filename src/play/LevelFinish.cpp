@@ -364,6 +364,7 @@ void LevelFinish::PlayFinishAnimation() {
 
     // The words collapse into sparks, the brilliance total grows in, and the gift meter follows.
     const float d = ShowGridAnimation();
+    LayOutViewLabels();
     TweenSequence reveal;
     reveal.AppendInterval(d)
         .AppendCallback([this] {
@@ -442,6 +443,15 @@ float LevelFinish::ShowGridAnimation() {
         .AppendCallback([this, sparks] { FlySparks(*sparks); });
     std::move(collapse).Play(Tweens(*EffectPart), *EffectPart);
     return GridAnimationSeconds;
+}
+
+void LevelFinish::LayOutViewLabels() {
+    float at = LabelLayoutSeconds;
+    for (Label* label : {WordText, SliderTitle, SliderText}) {
+        GetEngine().GetScheduler().Invoke(GetNode(), "LayOutViewLabel", at,
+                                          [label] { label->PreferredSize(); });
+        at += LabelLayoutStepSeconds;
+    }
 }
 
 void LevelFinish::FlySparks(std::vector<NodeRef> sparks) {

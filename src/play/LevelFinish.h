@@ -56,6 +56,10 @@ public:
     static constexpr float SliderStepSeconds = 0.08f;
     // What ShowGridAnimation returns: when the brilliance total is shown.
     static constexpr float GridAnimationSeconds = 1.9f;
+    // When the view's labels are laid out, a label a frame apart: after the collapse's heavy
+    // first frames and before the view shows, half a second in.
+    static constexpr float LabelLayoutSeconds = 0.3f;
+    static constexpr float LabelLayoutStepSeconds = 1.0f / 60.0f;
 
     // The level end of this level screen, made on first use. Throws LayoutError when a template
     // or one of its elements is missing.
@@ -121,6 +125,10 @@ private:
     void BookFinishedLevel(DataManager& data);
     void LogSettlementOpen(DataManager& data);
     void SliderFull();
+    // Lays out the labels the view shows first, one a frame from LabelLayoutSeconds on, so
+    // that the frame which shows the view does not (a label fitted to its box tries a font size
+    // a step, and each new size costs the font's set-up).
+    void LayOutViewLabels();
     void ShowNextButton();
     void FlySparks(std::vector<NodeRef> sparks);
     void LeaveGiftPanel(bool afterVideo);
