@@ -102,6 +102,52 @@ TEST(PixelBlendTest, DrawsWhatSdlsSoftwareBlitDraws) {
     }
 }
 
+// Resized copies are filtered as SDL's own linear stretch filters them, pixel for pixel: up and
+// down, by a pixel and many times over, one axis only, the smallest sources, a part of the source
+// away from its corner, odd widths.
+TEST(PixelBlendTest, StretchesAsSdlsLinearStretch) {
+    struct Case {
+        SDL_Rect part;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{0, 0, 128, 128}, 192, 192}, {{0, 0, 128, 128}, 61, 147}, {{3, 5, 37, 23}, 36, 22},
+        {{0, 0, 37, 23}, 38, 24},     {{0, 0, 2, 2}, 45, 7},       {{1, 1, 2, 3}, 1, 1},
+        {{0, 0, 50, 40}, 50, 97},     {{0, 0, 50, 40}, 3, 40},     {{7, 2, 41, 33}, 333, 5},
+        {{0, 0, 64, 48}, 64, 48},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.part.w << "x" << c.part.h << " to " << c.w << "x" << c.h);
+        Argb source(c.part.x + c.part.w + 3, c.part.y + c.part.h + 2);
+        Fill(source, random, false);
+        Argb expected(c.w, c.h);
+        Argb drawn(c.w, c.h);
+        SDL_Rect part = c.part;
+        SDL_Rect whole{0, 0, c.w, c.h};
+        ASSERT_EQ(SDL_SoftStretchLinear(source.surface, &part, expected.surface, &whole), 0);
+#if defined(__SSE2__)
+        ASSERT_TRUE(StretchLinear(*source.surface, c.part, *drawn.surface));
+#else
+        GTEST_SKIP() << "resized by SDL where its filter is not matched";
+#endif
+        int different = 0;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                if (drawn.At(x, y) != expected.At(x, y) && different++ < 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << drawn.At(x, y)
+                                  << " instead of " << expected.At(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(different, 0);
+    }
+    Argb one(1, 9);
+    Argb out(4, 4);
+    EXPECT_FALSE(StretchLinear(*one.surface, {0, 0, 1, 9}, *out.surface));  // SDL resizes that
+}
+
 // A software renderer drawing into its own 720 x 1280 surface, with a canvas on it that draws
 // kept copies straight into the surface or through the renderer.
 struct SoftwareCanvas {

@@ -338,6 +338,132 @@ void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, 
     }
 }
 
+#if defined(__SSE2__)
+
+namespace {
+
+// Where the filter's samples of one axis fall: in 16.16 fixed point from start by step, with
+// the first leftPad and last rightPad outputs held at the edges.
+struct StretchAxis {
+    int start = 0;
+    int step = 0;
+    int leftPad = 0;
+    int rightPad = 0;
+};
+
+StretchAxis StretchAxisOf(int source, int output) {
+    StretchAxis axis;
+    axis.step = static_cast<int>((static_cast<int64_t>(source) << 16) / output);
+    // The first output pixel's centre in source pixels, rounded as the filter rounds it.
+    axis.start =
+        static_cast<int>((static_cast<int64_t>(axis.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    int at = axis.start;
+    for (int i = 0; i < output; ++i) {
+        if (at < 0) {
+            ++axis.leftPad;
+        } else if ((static_cast<uint32_t>(at) >> 16) > static_cast<uint32_t>(source - 2)) {
+            ++axis.rightPad;
+        }
+        at += axis.step;
+    }
+    return axis;
+}
+
+}  // namespace
+
+bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to) {
+    const int sw = part.w;
+    const int sh = part.h;
+    const int dw = to.w;
+    const int dh = to.h;
+    if (sw < 2 || sh < 2 || dw <= 0 || dh <= 0 || part.x < 0 || part.y < 0 ||
+        part.x + sw > from.w || part.y + sh > from.h || from.format->BytesPerPixel != 4 ||
+        to.format->BytesPerPixel != 4) {
+        return false;
+    }
+    // Per output column: the left source column and the two weights (left in the low half).
+    const StretchAxis ax = StretchAxisOf(sw, dw);
+    const StretchAxis ay = StretchAxisOf(sh, dh);
+    std::vector<int32_t> column(static_cast<size_t>(dw));
+    std::vector<int32_t> weights(static_cast<size_t>(dw));
+    int at = ax.start + ax.leftPad * ax.step;
+    for (int x = 0; x < dw; ++x) {
+        int index = 0;
+        int right = 0;
+        if (x >= dw - ax.rightPad) {
+            index = sw - 2;
+            right = 128;
+        } else if (x >= ax.leftPad) {
+            index = static_cast<int>(static_cast<uint32_t>(at) >> 16);
+            right = (at >> 9) & 127;
+            at += ax.step;
+        }
+        column[x] = index * 4;
+        weights[x] = (128 - right) | (right << 16);
+    }
+    // A row's vertical mix: per source column and channel, top * (128 - f) + bottom * f.
+    std::vector<uint16_t> mixed(static_cast<size_t>(sw) * 4);
+    const auto* base = static_cast<const uint8_t*>(from.pixels) +
+                       static_cast<ptrdiff_t>(part.y) * from.pitch + part.x * 4;
+    const __m128i zero = _mm_setzero_si128();
+    int atY = ay.start;
+    for (int y = 0; y < dh; ++y) {
+        const bool held = y < ay.leftPad || y > dh - 1 - ay.rightPad;
+        int row = static_cast<int>(static_cast<uint32_t>(atY) >> 16);
+        int below = (atY >> 9) & 127;
+        if (held) {
+            row = y < ay.leftPad ? 0 : sh - 1;
+            below = 0;
+        }
+        atY += ay.step;
+        const uint8_t* top = base + static_cast<ptrdiff_t>(row) * from.pitch;
+        const uint8_t* bottom = held ? top : top + from.pitch;
+        const __m128i wTop = _mm_set1_epi16(static_cast<int16_t>(128 - below));
+        const __m128i wBottom = _mm_set1_epi16(static_cast<int16_t>(below));
+        int c = 0;
+        for (; c + 16 <= sw * 4; c += 16) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + c));
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wTop),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wBottom));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wTop),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wBottom));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + c), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + c + 8), hi);
+        }
+        for (; c < sw * 4; ++c) {
+            mixed[c] = static_cast<uint16_t>((128 - below) * top[c] + below * bottom[c]);
+        }
+        // The horizontal mix of two neighbouring columns' vertical mixes, whole, >> 14.
+        const auto pixel = [&](int x) {
+            const __m128i pair =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed.data() + column[x]));
+            const __m128i lanes = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(lanes, _mm_set1_epi32(weights[x])), 14);
+        };
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.pixels) +
+                                                static_cast<ptrdiff_t>(y) * to.pitch);
+        int x = 0;
+        for (; x + 2 <= dw; x += 2) {
+            const __m128i two = _mm_packs_epi32(pixel(x), pixel(x + 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(two, two));
+        }
+        if (x < dw) {
+            const __m128i one = _mm_packs_epi32(pixel(x), pixel(x));
+            out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
+        }
+    }
+    return true;
+}
+
+#else
+
+bool StretchLinear(const SDL_Surface&, const SDL_Rect&, SDL_Surface&) {
+    return false;  // SDL's own filter differs by processor; only the x86 one is matched here
+}
+
+#endif
+
 SolidRuns FindSolidRuns(const SDL_Surface& image, uint32_t colour) {
     // Shorter runs save less than looking them up costs.
     constexpr int ShortestRun = 16;

@@ -78,6 +78,13 @@ void TintRow(uint32_t* row, int count, SDL_Color tint, bool fromRgba);
 // and alpha modulation.
 void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha);
 
+// Resizes part of a 32-bit surface into the whole of another (the same byte order), filtered as
+// SDL 2.26's SDL_SoftStretchLinear filters on x86 (its SSE2 path: 7-bit weights, the vertical
+// mix kept whole for the horizontal one), pixel for pixel, in about a third of its time: each
+// row's vertical mix is made once per source column instead of twice per pixel. False when it
+// cannot (no SSE2, a part under 2 pixels wide or high, or outside from): resize with SDL then.
+bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to);
+
 // Where an image is one colour: in each row, the pixels from begin to end (one run a row,
 // possibly empty), so drawing that part needs no reads of the image.
 struct SolidRuns {

@@ -537,7 +537,7 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
         if (!kept) {
             return false;
         }
-        ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false};
+        ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false, false, nullptr};
         if (kept.pixels != nullptr) {
             // The inside of the rect is its colour: filled, not read, when drawn.
             entry.solid =
@@ -661,7 +661,8 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
         return false;
     }
     kept.triangles = true;
-    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false});
+    scaledTextures.emplace(
+        key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false, false, nullptr});
     scaledBytes += bytes;
     CopyKept(kept, destination, color.a, false);
     return true;
@@ -864,6 +865,21 @@ void SdlCanvas::KeepAlpha(ScaledTexture& entry) {
     }
 }
 
+void SdlCanvas::KeepSolidRuns(ScaledTexture& entry) {
+    entry.solidPending = false;
+    const SDL_Surface* pixels = entry.kept.pixels;
+    if (pixels == nullptr) {
+        return;
+    }
+    // Panels and plates are one colour inside (a nine-slice's stretched centre above all): those
+    // runs are filled, not read, when drawn.
+    const uint32_t centre = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(pixels->pixels) +
+        static_cast<ptrdiff_t>(pixels->h / 2) * pixels->pitch)[pixels->w / 2];
+    entry.solid = std::make_unique<SolidRuns>(FindSolidRuns(*pixels, centre));
+    entry.kept.solid = entry.solid.get();
+}
+
 bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& part,
                                 const SDL_Rect& placed, SDL_Color color) {
     if (source.uniformParts == nullptr || source.rgba == nullptr || part.x < 0 || part.y < 0 ||
@@ -951,7 +967,8 @@ SdlCanvas::Kept SdlCanvas::PremultipliedCopy(const Kept& copy, ScaledKey key, ui
     kept.pixels = made;
     kept.premultiplied = true;
     const size_t bytes = static_cast<size_t>(from.w) * static_cast<size_t>(from.h) * 4;
-    scaledTextures.emplace(key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false});
+    scaledTextures.emplace(
+        key, ScaledTexture{kept, bytes, frame, nullptr, nullptr, false, false, nullptr});
     scaledBytes += bytes;
     return kept;
 }
@@ -963,6 +980,9 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
     const auto found = scaledTextures.find(key);
     if (found != scaledTextures.end()) {
         found->second.lastFrame = frame;
+        if (found->second.solidPending) {
+            KeepSolidRuns(found->second);
+        }
         if (withAlpha) {
             KeepAlpha(found->second);
         }
@@ -987,9 +1007,14 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
     // Resized straight into the kept ARGB8888 pixels: through a view of them in the source's
     // format when that is RGBA32 (R and B swapped after), so no converted copy is made.
     const bool fromRgba = from->format->format == SDL_PIXELFORMAT_RGBA32;
+    std::unique_ptr<uint32_t[]> buffer;
     SDL_Surface* scaled = nullptr;
     if (fromRgba || from->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Not cleared first: the resize or copy below writes every pixel.
+        buffer = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) *
+                                                            static_cast<size_t>(height));
+        scaled = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), width, height, 32, width * 4,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     }
     SDL_Surface* view = scaled != nullptr && fromRgba ? SDL_CreateRGBSurfaceWithFormatFrom(
                                                             scaled->pixels, width, height, 32,
@@ -1004,7 +1029,9 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
             SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
             result = SDL_BlitSurface(from, &part, view, &whole);
         } else {
-            result = SDL_SoftStretchLinear(from, &part, view, &whole);
+            result = StretchLinear(*from, part, *view)
+                         ? 0
+                         : SDL_SoftStretchLinear(from, &part, view, &whole);
         }
         if (view != scaled) {
             SDL_FreeSurface(view);
@@ -1025,15 +1052,12 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
     if (!kept) {
         return {};
     }
-    ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false};
-    if (kept.pixels != nullptr && width >= 64 && height >= 16) {
-        // Panels and plates are one colour inside (a nine-slice's stretched centre above all):
-        // those runs are filled, not read, when drawn.
-        const uint32_t centre = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(kept.pixels->pixels) +
-            static_cast<ptrdiff_t>(height / 2) * kept.pixels->pitch)[width / 2];
-        entry.solid = std::make_unique<SolidRuns>(FindSolidRuns(*kept.pixels, centre));
-        kept.solid = entry.kept.solid = entry.solid.get();
+    ScaledTexture entry{kept, bytes, frame, nullptr, nullptr, false, false, nullptr};
+    if (kept.pixels != nullptr) {
+        entry.buffer = std::move(buffer);
+        // A copy drawn in one frame only (a box or a word that scales) is blended whole; one
+        // drawn again has its one-colour runs found then.
+        entry.solidPending = width >= 64 && height >= 16;
     }
     scaledBytes += bytes;
     ScaledTexture& keptEntry = scaledTextures.emplace(key, std::move(entry)).first->second;

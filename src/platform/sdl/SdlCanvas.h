@@ -151,6 +151,8 @@ private:
         std::unique_ptr<SolidRuns> solid;
         std::unique_ptr<AlphaTexels> alpha;
         bool alphaChecked = false;
+        bool solidPending = false;           // its solid runs are found when it is drawn again
+        std::unique_ptr<uint32_t[]> buffer;  // kept.pixels' pixels, when the copy made them
     };
 
     TextureSource ImageTexture(const Image& image);
@@ -176,6 +178,8 @@ private:
                     int flip, SDL_Color tint, bool withAlpha = false);
     // The alphas of a kept copy of one colour, found once (see FindAlphaTexels).
     void KeepAlpha(ScaledTexture& entry);
+    // The runs of a kept copy's centre colour (see FindSolidRuns), found once.
+    void KeepSolidRuns(ScaledTexture& entry);
     // A kept image of w x h pixels from an ARGB8888 surface's top-left corner; empty on failure.
     Kept KeepPixels(SDL_Surface* pixels, int w, int h);
     // Software renderer: draws the rounded rect waiting in vertices as a kept image with the
