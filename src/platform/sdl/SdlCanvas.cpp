@@ -1007,14 +1007,15 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
     // Resized straight into the kept ARGB8888 pixels: through a view of them in the source's
     // format when that is RGBA32 (R and B swapped after), so no converted copy is made.
     const bool fromRgba = from->format->format == SDL_PIXELFORMAT_RGBA32;
-    std::unique_ptr<uint32_t[]> buffer;
+    SimdPixels buffer;
     SDL_Surface* scaled = nullptr;
     if (fromRgba || from->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // Not cleared first: the resize or copy below writes every pixel.
-        buffer = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) *
-                                                            static_cast<size_t>(height));
-        scaled = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), width, height, 32, width * 4,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+        buffer.reset(SDL_SIMDAlloc(bytes));
+        if (buffer) {
+            scaled = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        }
     }
     SDL_Surface* view = scaled != nullptr && fromRgba ? SDL_CreateRGBSurfaceWithFormatFrom(
                                                             scaled->pixels, width, height, 32,

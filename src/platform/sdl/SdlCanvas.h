@@ -144,6 +144,11 @@ private:
         bool premultiplied = false;  // pixels: premultiplied at the alpha they are drawn with
         explicit operator bool() const { return texture != nullptr || pixels != nullptr; }
     };
+    // Pixels from SDL_SIMDAlloc (aligned as SDL aligns a surface's), not cleared.
+    struct SimdFree {
+        void operator()(void* pixels) const { SDL_SIMDFree(pixels); }
+    };
+    using SimdPixels = std::unique_ptr<void, SimdFree>;
     struct ScaledTexture {
         Kept kept;
         size_t bytes = 0;
@@ -151,8 +156,8 @@ private:
         std::unique_ptr<SolidRuns> solid;
         std::unique_ptr<AlphaTexels> alpha;
         bool alphaChecked = false;
-        bool solidPending = false;           // its solid runs are found when it is drawn again
-        std::unique_ptr<uint32_t[]> buffer;  // kept.pixels' pixels, when the copy made them
+        bool solidPending = false;  // its solid runs are found when it is drawn again
+        SimdPixels buffer;          // kept.pixels' pixels, when the copy made them
     };
 
     TextureSource ImageTexture(const Image& image);
