@@ -51,9 +51,21 @@ FIGURES = [
     (SCREENS, "BM_LevelRecordSave/iterations:1", "p99_us", 1000, True),
     # A start to the first drawn start screen, headless.
     (SCREENS, "BM_StartToFirstFrame/iterations:1", "p50_us", 60000, True),
-    # Not reached yet, or (a drawn frame's p99) too noisy on a loaded machine: reported only.
-    (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, False),
-    (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, False),
+    # A drawn frame's p99 where it is under its goal of 3 ms run after run on a quiet machine.
+    (SCREENS, "BM_StartScreenDrawn/iterations:1", "p99_us", 3000, True),
+    (SCREENS, "BM_LevelTraceDrawn/3/iterations:1", "p99_us", 3000, True),
+    (SCREENS, "BM_LevelTraceDrawn/25/iterations:1", "p99_us", 3000, True),
+    (SCREENS, "BM_LevelTraceDrawn/376/iterations:1", "p99_us", 3000, True),
+    (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, True),
+    (SCREENS, "BM_ThemesPanelDrawn/iterations:1", "p99_us", 3000, True),
+    (GUIDE, "BM_GuideStepDrawn/1/iterations:1", "p99_us", 3000, True),
+    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p99_us", 3000, True),
+    (BOOSTERS, "BM_ExtraWordPanelOpening/0", "p99_us", 3000, True),
+    # Not reached yet: reported only (docs/performance.md, "Not reached yet").
+    (BOOSTERS, "BM_RefreshAnimationFrame", "p99_us", 3000, False),
+    (BOOSTERS, "BM_BrushAnimationFrame", "p99_us", 3000, False),
+    (BOOSTERS, "BM_MagicAnimationFrame/iterations:8", "p99_us", 3000, False),
+    (BOOSTERS, "BM_ExtraWordPanelOpening/40", "p99_us", 3000, False),
 ]
 
 # Heap allocations in a frame (allocs_p50: the median frame of the benchmark's 300), which do not
