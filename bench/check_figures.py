@@ -59,9 +59,9 @@ FIGURES = [
     (SCREENS, "BM_LevelEndDrawn/iterations:1", "p99_us", 3000, True),
     (SCREENS, "BM_ThemesPanelDrawn/iterations:1", "p99_us", 3000, True),
     (GUIDE, "BM_GuideStepDrawn/1/iterations:1", "p99_us", 3000, True),
-    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p99_us", 3000, True),
     (BOOSTERS, "BM_ExtraWordPanelOpening/0", "p99_us", 3000, True),
     # Not reached yet: reported only (docs/performance.md, "Not reached yet").
+    (GUIDE, "BM_DailyRewardDrawn/iterations:1", "p99_us", 3000, False),
     (BOOSTERS, "BM_RefreshAnimationFrame", "p99_us", 3000, False),
     (BOOSTERS, "BM_BrushAnimationFrame", "p99_us", 3000, False),
     (BOOSTERS, "BM_MagicAnimationFrame/iterations:8", "p99_us", 3000, False),

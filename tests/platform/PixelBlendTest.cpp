@@ -117,6 +117,7 @@ TEST(PixelBlendTest, StretchesAsSdlsLinearStretch) {
         {{0, 0, 64, 48}, 64, 48},
     };
     std::mt19937 random(11);
+    StretchScratch scratch;  // kept from case to case, as the canvas keeps it
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.part.w << "x" << c.part.h << " to " << c.w << "x" << c.h);
@@ -128,7 +129,7 @@ TEST(PixelBlendTest, StretchesAsSdlsLinearStretch) {
         SDL_Rect whole{0, 0, c.w, c.h};
         ASSERT_EQ(SDL_SoftStretchLinear(source.surface, &part, expected.surface, &whole), 0);
 #if defined(__SSE2__)
-        ASSERT_TRUE(StretchLinear(*source.surface, c.part, *drawn.surface));
+        ASSERT_TRUE(StretchLinear(*source.surface, c.part, *drawn.surface, scratch));
 #else
         GTEST_SKIP() << "resized by SDL where its filter is not matched";
 #endif
@@ -145,7 +146,8 @@ TEST(PixelBlendTest, StretchesAsSdlsLinearStretch) {
     }
     Argb one(1, 9);
     Argb out(4, 4);
-    EXPECT_FALSE(StretchLinear(*one.surface, {0, 0, 1, 9}, *out.surface));  // SDL resizes that
+    EXPECT_FALSE(
+        StretchLinear(*one.surface, {0, 0, 1, 9}, *out.surface, scratch));  // SDL resizes that
 }
 
 // A software renderer drawing into its own 720 x 1280 surface, with a canvas on it that draws

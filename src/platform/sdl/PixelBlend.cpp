@@ -371,7 +371,8 @@ StretchAxis StretchAxisOf(int source, int output) {
 
 }  // namespace
 
-bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to) {
+bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                   StretchScratch& scratch) {
     const int sw = part.w;
     const int sh = part.h;
     const int dw = to.w;
@@ -384,8 +385,14 @@ bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& t
     // Per output column: the left source column and the two weights (left in the low half).
     const StretchAxis ax = StretchAxisOf(sw, dw);
     const StretchAxis ay = StretchAxisOf(sh, dh);
-    std::vector<int32_t> column(static_cast<size_t>(dw));
-    std::vector<int32_t> weights(static_cast<size_t>(dw));
+    const auto atLeast = [](auto& values, size_t count) {
+        if (values.size() < count) {
+            values.resize(count);
+        }
+        return values.data();
+    };
+    int32_t* const column = atLeast(scratch.column, static_cast<size_t>(dw));
+    int32_t* const weights = atLeast(scratch.weights, static_cast<size_t>(dw));
     int at = ax.start + ax.leftPad * ax.step;
     for (int x = 0; x < dw; ++x) {
         int index = 0;
@@ -402,7 +409,7 @@ bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& t
         weights[x] = (128 - right) | (right << 16);
     }
     // A row's vertical mix: per source column and channel, top * (128 - f) + bottom * f.
-    std::vector<uint16_t> mixed(static_cast<size_t>(sw) * 4);
+    uint16_t* const mixed = atLeast(scratch.mixed, static_cast<size_t>(sw) * 4);
     const auto* base = static_cast<const uint8_t*>(from.pixels) +
                        static_cast<ptrdiff_t>(part.y) * from.pitch + part.x * 4;
     const __m128i zero = _mm_setzero_si128();
@@ -428,8 +435,8 @@ bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& t
                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wBottom));
             const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wTop),
                                              _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wBottom));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + c), lo);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + c + 8), hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + c), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + c + 8), hi);
         }
         for (; c < sw * 4; ++c) {
             mixed[c] = static_cast<uint16_t>((128 - below) * top[c] + below * bottom[c]);
@@ -437,7 +444,7 @@ bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& t
         // The horizontal mix of two neighbouring columns' vertical mixes, whole, >> 14.
         const auto pixel = [&](int x) {
             const __m128i pair =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed.data() + column[x]));
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + column[x]));
             const __m128i lanes = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
             return _mm_srli_epi32(_mm_madd_epi16(lanes, _mm_set1_epi32(weights[x])), 14);
         };
@@ -458,7 +465,7 @@ bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& t
 
 #else
 
-bool StretchLinear(const SDL_Surface&, const SDL_Rect&, SDL_Surface&) {
+bool StretchLinear(const SDL_Surface&, const SDL_Rect&, SDL_Surface&, StretchScratch&) {
     return false;  // SDL's own filter differs by processor; only the x86 one is matched here
 }
 

@@ -83,7 +83,14 @@ void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, 
 // mix kept whole for the horizontal one), pixel for pixel, in about a third of its time: each
 // row's vertical mix is made once per source column instead of twice per pixel. False when it
 // cannot (no SSE2, a part under 2 pixels wide or high, or outside from): resize with SDL then.
-bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to);
+// The scratch's vectors only grow, so a caller that keeps one allocates nothing once warm.
+struct StretchScratch {
+    std::vector<int32_t> column;
+    std::vector<int32_t> weights;
+    std::vector<uint16_t> mixed;
+};
+bool StretchLinear(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& to,
+                   StretchScratch& scratch);
 
 // Where an image is one colour: in each row, the pixels from begin to end (one run a row,
 // possibly empty), so drawing that part needs no reads of the image.

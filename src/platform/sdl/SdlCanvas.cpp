@@ -1030,7 +1030,7 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
             SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
             result = SDL_BlitSurface(from, &part, view, &whole);
         } else {
-            result = StretchLinear(*from, part, *view)
+            result = StretchLinear(*from, part, *view, stretchScratch)
                          ? 0
                          : SDL_SoftStretchLinear(from, &part, view, &whole);
         }

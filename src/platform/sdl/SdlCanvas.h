@@ -241,6 +241,7 @@ private:
     SDL_Surface* scratch = nullptr;
     SDL_Renderer* scratchRenderer = nullptr;
     std::vector<SDL_Vertex> placed;  // the waiting vertices moved into the scratch image
+    StretchScratch stretchScratch;   // what resizing a copy works in
     // Turned quads drawn once and not kept yet: the frame each was last drawn in.
     std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> quadsSeen;
 };
