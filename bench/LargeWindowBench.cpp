@@ -1,7 +1,8 @@
-// The level screen in a 2160 x 3840 picture (three output pixels per canvas unit): the first
-// drawn frame, which paints the pictures drawn in code at that density, and the drawn frames
-// after it, every one timed on its own. At 720 x 1280 the same frames draw the pictures at their
-// own size (ScreenFrameBench).
+// The level screen in large pictures: 2160 x 3840 (three output pixels per canvas unit), and the
+// landscape windows of a full-screen game on 1920 x 1080 and 3840 x 2160 displays, where the
+// backdrop spreads over the sides. The first drawn frame, which paints the pictures drawn in code
+// at that density, and the drawn frames after it, every one timed on its own. At 720 x 1280 the
+// same frames draw the pictures at their own size (ScreenFrameBench).
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,8 @@ using bench::ScreenSession;
 
 void BM_LargeWindowLevelFrames(benchmark::State& state) {
     for (auto _ : state) {
-        ScreenSession session(1, PixelSize{2160, 3840});
+        ScreenSession session(
+            1, PixelSize{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
         // The script's frames are not drawn: the first drawn frame below paints everything.
         if (!session.Ready() ||
             session.Script("wait 1\npress GameButton\nwait-input 15\nwait 1\n") != ExitOk) {
@@ -34,7 +36,12 @@ void BM_LargeWindowLevelFrames(benchmark::State& state) {
         state.counters["first_us"] = first;
     }
 }
-BENCHMARK(BM_LargeWindowLevelFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeWindowLevelFrames)
+    ->Args({2160, 3840})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lp

@@ -213,6 +213,12 @@ void SdlCanvas::DropTextures() {
     TrimScaled(0);
 }
 
+size_t SdlCanvas::ScaledBudgetFor(int outputWidth, int outputHeight) {
+    const size_t outputBytes = static_cast<size_t>(std::max(outputWidth, 0)) *
+                               static_cast<size_t>(std::max(outputHeight, 0)) * 4;
+    return std::clamp(outputBytes * 16, ScaledCacheBudget, ScaledCacheLimit);
+}
+
 void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
     fit = canvasFit;
     ++frame;
@@ -225,6 +231,7 @@ void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     outputArea = {0, 0, outputWidth, outputHeight};
+    scaledBudget = ScaledBudgetFor(outputWidth, outputHeight);
     canvasIsOutput = canvasArea.x == 0 && canvasArea.y == 0 && canvasArea.w == outputWidth &&
                      canvasArea.h == outputHeight;
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -262,8 +269,8 @@ void SdlCanvas::EndFrame() {
     if (frame % 60 == 0) {
         std::erase_if(quadsSeen, [&](const auto& entry) { return entry.second + 2 < frame; });
     }
-    if (scaledBytes > ScaledCacheBudget) {
-        TrimScaled(ScaledCacheBudget * 3 / 4);
+    if (scaledBytes > scaledBudget) {
+        TrimScaled(scaledBudget * 3 / 4);
     }
 }
 
@@ -499,7 +506,7 @@ bool SdlCanvas::KeptRoundedRect(SDL_Color color) {
     const int w = box.W;
     const int h = box.H;
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (vertices.empty() || bytes > ScaledCacheBudget / 4) {
+    if (vertices.empty() || bytes > scaledBudget / 4) {
         return false;
     }
     uint64_t shape = 0xCBF29CE484222325ull;
@@ -579,7 +586,7 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
     const int h = box.H;
     uint64_t shape = 0xCBF29CE484222325ull;
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (vertices.empty() || bytes > ScaledCacheBudget / 8 ||
+    if (vertices.empty() || bytes > scaledBudget / 8 ||
         (source.surface == nullptr && source.rgba == nullptr)) {
         return false;
     }
@@ -989,7 +996,7 @@ SdlCanvas::Kept SdlCanvas::ScaledCopy(const TextureSource& source, const SDL_Rec
         return found->second.kept;
     }
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (bytes > ScaledCacheBudget / 4) {
+    if (bytes > scaledBudget / 4) {
         return {};
     }
     SDL_Surface* from = source.surface;

@@ -57,8 +57,13 @@ public:
     size_t CachedScaledTextures() const { return scaledTextures.size(); }
     size_t CachedScaledBytes() const { return scaledBytes; }
 
-    // Bytes of resized copies and masks kept at most; past it the least recently used go.
+    // Bytes of resized copies and masks kept at most, for an output up to 720 x 1280; a larger
+    // output keeps up to sixteen times its own bytes, at most ScaledCacheLimit (a screen has
+    // several layers the size of the output or larger, and a glow turning over the sides of a
+    // landscape window is larger still). Past it the least recently used go.
     static constexpr size_t ScaledCacheBudget = 32u << 20;
+    static constexpr size_t ScaledCacheLimit = 512u << 20;
+    static size_t ScaledBudgetFor(int outputWidth, int outputHeight);
     // Bytes of rasterised text runs kept at most (their textures and, on the software renderer,
     // their pixels); past it the least recently used go, down to three quarters of it.
     static constexpr size_t TextCacheBudget = 8u << 20;
@@ -227,6 +232,7 @@ private:
     std::unordered_map<TextKey, CachedTexture, TextKeyHash, TextKeyEqual> textTextures;
     std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaledTextures;
     size_t scaledBytes = 0;
+    size_t scaledBudget = ScaledCacheBudget;  // ScaledBudgetFor the output
     size_t textBytes = 0;
     SDL_Rect canvasArea{0, 0, 0, 0};
     SDL_Rect outputArea{0, 0, 0, 0};
