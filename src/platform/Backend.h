@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,16 @@ public:
     virtual bool PollEvents(std::vector<PointerEvent>& out) = 0;
     // Starts a frame; the canvas is valid until EndFrame.
     virtual Canvas& BeginFrame() = 0;
+    // Whether BeginPartialFrame can draw a frame again only inside some rectangles.
+    virtual bool DrawsPartialFrames() const { return false; }
+    // Starts a frame that draws again only inside damage (canvas units, no two sharing an output
+    // pixel), keeping the last frame's pixels elsewhere: the caller draws the whole tree into
+    // the canvas given, which passes on only what falls inside. Without DrawsPartialFrames, a
+    // whole frame.
+    virtual Canvas& BeginPartialFrame(std::span<const Rect> damage) {
+        (void)damage;
+        return BeginFrame();
+    }
     // Finishes the frame (shows it in the window; headless keeps it for screenshots).
     virtual void EndFrame() = 0;
     // Writes the last finished frame as a PNG (headless: exactly 720 x 1280 pixels; window: the

@@ -14,9 +14,9 @@ namespace lp {
 
 // What the game shows to the automation runner. Game code registers named values for the
 // `dump` keys it owns ("isCanLink", "isGuide", "level", "board", "tip", "boosters", "hint") and
-// the board registers where its cells are for `trace`. A value registered with an owner node is dropped when that
-// node is destroyed, so a screen's controllers can register `this`-capturing callbacks safely.
-// Absent values read as null (flags as false).
+// the board registers where its cells are for `trace`. A value registered with an owner node is
+// dropped when that node is destroyed, so a screen's controllers can register `this`-capturing
+// callbacks safely. Absent values read as null (flags as false).
 class DumpSources {
 public:
     using Source = std::function<Json()>;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Backend.h"
+#include "platform/DamageCanvas.h"
 
 namespace lp {
 
@@ -14,6 +15,9 @@ namespace {
 constexpr double MinAmbientInterval = 1.0 / 60.0;
 constexpr double MaxAmbientInterval = 0.25;
 constexpr double AmbientSlack = 0.002;
+// Output pixels around an ambient draw's box that a frame drawn only where they moved also draws
+// again (filtering and whole-pixel rounding reach past the box).
+constexpr float DamagePadPixels = 3.0f;
 
 void CollectComponents(Node& node, std::vector<Component*>& out) {
     if (node.IsDestroyed() || !node.ActiveSelf()) {
@@ -81,11 +85,26 @@ bool Engine::RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEven
                             frameAt - drawnAt >= ambientInterval - AmbientSlack;
     const bool draw = force || drawnSignature != signature.Value() || ambientDue;
     if (draw) {
-        Canvas& canvas = backend.BeginFrame();
+        // Only ambient components moved: where they were and where they are is drawn again.
+        const bool onlyAmbient = !force && drawnSignature == signature.Value() &&
+                                 !drawnAmbientUnbounded && !signature.AmbientUnbounded() &&
+                                 backend.DrawsPartialFrames();
+        damage.clear();
+        if (onlyAmbient) {
+            damage.assign(drawnAmbientBounds.begin(), drawnAmbientBounds.end());
+            damage.insert(damage.end(), signature.AmbientBounds().begin(),
+                          signature.AmbientBounds().end());
+            MergeDamage(damage, DamagePadPixels / pixels,
+                        {0.0f, 0.0f, size.x / pixels, size.y / pixels});
+        }
+        Canvas& canvas = damage.empty() ? backend.BeginFrame() : backend.BeginPartialFrame(damage);
         Render(canvas);
         backend.EndFrame();
         drawnSignature = signature.Value();
         drawnAmbient = signature.AmbientValue();
+        drawnAmbientBounds.assign(signature.AmbientBounds().begin(),
+                                  signature.AmbientBounds().end());
+        drawnAmbientUnbounded = signature.AmbientUnbounded();
         drawnAt = frameAt;
     }
     EndOfFrame();

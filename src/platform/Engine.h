@@ -63,7 +63,8 @@ public:
     // when it differs from the last one drawn there, or when `force` (the window lost its
     // picture). A change of ambient components alone is drawn only once the last drawn frame is
     // older than the time they take to move by one output pixel (kept between 1/60 and 1/4 s),
-    // which is as often as the player can see them move. Returns whether it drew.
+    // which is as often as the player can see them move, and, where the backend can, only where
+    // they were and are (everything under and over them there included). Returns whether it drew.
     bool RunFrameDrawnIfChanged(float realDelta, std::span<const PointerEvent> events,
                                 Backend& backend, bool force);
     // Unscaled seconds from the start of the last RunFrameDrawnIfChanged until the ambient
@@ -134,6 +135,9 @@ private:
     FrameSignature signature;
     std::optional<uint64_t> drawnSignature;
     uint64_t drawnAmbient = 0;
+    std::vector<Rect> drawnAmbientBounds;  // the ambient draws' boxes in the last drawn frame
+    bool drawnAmbientUnbounded = true;
+    std::vector<Rect> damage;      // what a frame of ambient changes alone draws again
     double drawnAt = 0.0;          // unscaled time of the last drawn frame
     double ambientInterval = 0.0;  // 0: the last frame had no ambient drawing
     double frameAt = 0.0;          // unscaled time of the last RunFrameDrawnIfChanged

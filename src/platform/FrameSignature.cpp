@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/DrawBounds.h"
 #include "platform/Image.h"
 #include "platform/RichText.h"
 
@@ -80,10 +81,12 @@ void FrameSignature::MixBytes(const void* data, size_t size) {
 void FrameSignature::Clear(Color color) {
     Mix(uint64_t{ClearCall});
     Mix(color);
+    ambientUnbounded = ambientUnbounded || inAmbient;
 }
 
 void FrameSignature::FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) {
     Mix(uint64_t{RoundedCall});
+    NoteAmbient(BoundsOf(world, local));
     Mix(world);
     Mix(local);
     Mix(radius);
@@ -93,6 +96,7 @@ void FrameSignature::FillRoundedRect(const Affine2& world, Rect local, float rad
 void FrameSignature::FillTriangles(const Affine2& world, std::span<const Vec2> points,
                                    Color color) {
     Mix(uint64_t{TrianglesCall});
+    NoteAmbient(BoundsOf(world, points));
     Mix(world);
     Mix(color);
     MixBytes(points.data(), points.size_bytes());
@@ -101,6 +105,7 @@ void FrameSignature::FillTriangles(const Affine2& world, std::span<const Vec2> p
 void FrameSignature::DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
                                 FillMethod method, float fillAmount) {
     Mix(uint64_t{SpriteCall});
+    NoteAmbient(BoundsOf(world, local));
     Mix(world);
     Mix(local);
     // The image by address, id and version: its pixels change only with a new version.
@@ -120,6 +125,7 @@ void FrameSignature::DrawSprite(const Affine2& world, Rect local, const Sprite& 
 void FrameSignature::DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
                               Color tint) {
     Mix(uint64_t{TextCall});
+    NoteAmbient(TextBounds(world, origin, layout.Size()));
     Mix(world);
     Mix(origin);
     Mix(tint);

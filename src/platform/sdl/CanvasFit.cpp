@@ -1,6 +1,7 @@
 #include "platform/sdl/CanvasFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lp {
 
@@ -20,6 +21,24 @@ WindowMapping WindowMapping::For(Vec2 windowPoints, Vec2 drawablePixels) {
     mapping.pixels = {std::max(drawablePixels.x, 1.0f), std::max(drawablePixels.y, 1.0f)};
     mapping.fit = CanvasFit::ForScreen(mapping.pixels);
     return mapping;
+}
+
+SDL_Rect ScreenPixels(const CanvasFit& fit, Rect r) {
+    if (r.w < 0.0f) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0.0f) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    const Vec2 topLeft = fit.CanvasToScreen({r.x, r.y + r.h});
+    const Vec2 bottomRight = fit.CanvasToScreen({r.x + r.w, r.y});
+    const int x0 = static_cast<int>(std::floor(topLeft.x));
+    const int y0 = static_cast<int>(std::floor(topLeft.y));
+    const int x1 = static_cast<int>(std::ceil(bottomRight.x));
+    const int y1 = static_cast<int>(std::ceil(bottomRight.y));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height) {

@@ -41,6 +41,10 @@ struct WindowMapping {
     }
 };
 
+// The whole pixels a canvas rectangle touches (a negative width or height counts from the other
+// side); not clamped to any output.
+SDL_Rect ScreenPixels(const CanvasFit& fit, Rect canvasRect);
+
 // The whole pixels the canvas covers in an output of width x height, clamped to it.
 SDL_Rect CanvasArea(const CanvasFit& fit, int width, int height);
 

@@ -214,13 +214,16 @@ void SdlCanvas::DropTextures() {
 }
 
 size_t SdlCanvas::ScaledBudgetFor(int outputWidth, int outputHeight) {
-    const size_t outputBytes = static_cast<size_t>(std::max(outputWidth, 0)) *
-                               static_cast<size_t>(std::max(outputHeight, 0)) * 4;
-    return std::clamp(outputBytes * 16, ScaledCacheBudget, ScaledCacheLimit);
+    const double ratio = static_cast<double>(std::max(outputWidth, 0)) *
+                         static_cast<double>(std::max(outputHeight, 0)) /
+                         (static_cast<double>(CanvasWidth) * static_cast<double>(CanvasHeight));
+    const double budget = static_cast<double>(ScaledCacheBudget) * std::max(1.0, 2.0 * ratio - 1.0);
+    return static_cast<size_t>(std::min(budget, static_cast<double>(ScaledCacheLimit)));
 }
 
-void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
+void SdlCanvas::BeginFrame(const CanvasFit& canvasFit, bool keepPicture) {
     fit = canvasFit;
+    partialFrame = keepPicture;
     ++frame;
     const SDL_FPoint topLeft{fit.offset.x, fit.offset.y};
     canvasArea = {static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
@@ -238,7 +241,7 @@ void SdlCanvas::BeginFrame(const CanvasFit& canvasFit) {
     // Black bars and canvas alike; when the canvas is the whole output, the clear waits, as the
     // frame's own background may cover it.
     pendingClear = {0, 0, 0, 255};
-    clearPending = true;
+    clearPending = !partialFrame;
     if (!canvasIsOutput) {
         FlushClear();
     }
@@ -260,13 +263,15 @@ void SdlCanvas::EndFrame() {
     FlushClear();
     SDL_RenderSetClipRect(renderer, nullptr);
     clips.clear();
-    if (frame % 60 == 0) {
+    // A frame drawn again only in part leaves most copies undrawn: only a whole frame tells
+    // which are no longer used.
+    if (frame % 60 == 0 && !partialFrame) {
         EvictOld();
     }
     if (textBytes > TextCacheBudget) {
         TrimText(TextCacheBudget * 3 / 4);
     }
-    if (frame % 60 == 0) {
+    if (frame % 60 == 0 && !partialFrame) {
         std::erase_if(quadsSeen, [&](const auto& entry) { return entry.second + 2 < frame; });
     }
     if (scaledBytes > scaledBudget) {
@@ -353,15 +358,8 @@ void SdlCanvas::ApplyClip() {
 }
 
 void SdlCanvas::PushClip(Rect canvasRect) {
-    const Rect r = Normalised(canvasRect);
-    const Vec2 topLeft = fit.CanvasToScreen({r.x, r.y + r.h});
-    const Vec2 bottomRight = fit.CanvasToScreen({r.x + r.w, r.y});
-    const int x0 = static_cast<int>(std::floor(topLeft.x));
-    const int y0 = static_cast<int>(std::floor(topLeft.y));
-    const int x1 = static_cast<int>(std::ceil(bottomRight.x));
-    const int y1 = static_cast<int>(std::ceil(bottomRight.y));
-    const SDL_Rect rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-    clips.push_back(Intersect(clips.empty() ? canvasArea : clips.back(), rect));
+    clips.push_back(
+        Intersect(clips.empty() ? canvasArea : clips.back(), ScreenPixels(fit, canvasRect)));
     ApplyClip();
 }
 
@@ -621,7 +619,9 @@ bool SdlCanvas::KeptQuad(const TextureSource& source, SDL_Color color) {
     // A quad that turns or moves every frame would make a new image every frame: only one
     // drawn alike in an earlier frame is kept.
     const auto [seen, first] = quadsSeen.try_emplace(key, frame);
-    if (first || seen->second == frame) {
+    // Nor is one made in a frame drawn again only in part: the kept image's pixels may differ a
+    // little from the rasterised ones the rest of the quad still shows.
+    if (first || seen->second == frame || partialFrame) {
         seen->second = frame;
         return false;
     }

@@ -30,8 +30,10 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // Starts a frame with the canvas placed by fit (pixels of the renderer's output).
-    void BeginFrame(const CanvasFit& fit);
+    // Starts a frame with the canvas placed by fit (pixels of the renderer's output). With
+    // keepPicture, the output is not cleared: the frame draws over the last one (in clips that
+    // the caller sets), and drops no copy as unused.
+    void BeginFrame(const CanvasFit& fit, bool keepPicture = false);
     // Ends a frame: drops cached textures unused for a while.
     void EndFrame();
     // Forgets every texture (e.g. after the renderer lost them).
@@ -57,10 +59,10 @@ public:
     size_t CachedScaledTextures() const { return scaledTextures.size(); }
     size_t CachedScaledBytes() const { return scaledBytes; }
 
-    // Bytes of resized copies and masks kept at most, for an output up to 720 x 1280; a larger
-    // output keeps up to sixteen times its own bytes, at most ScaledCacheLimit (a screen has
-    // several layers the size of the output or larger, and a glow turning over the sides of a
-    // landscape window is larger still). Past it the least recently used go.
+    // Bytes of resized copies and masks kept at most, for an output up to 720 x 1280; past it the
+    // least recently used go. A larger output keeps more, growing twice as fast as its area (up
+    // to ScaledCacheLimit): its layers are larger, and a glow turning over the sides of a
+    // landscape window is a copy larger than the window, which must still be kept.
     static constexpr size_t ScaledCacheBudget = 32u << 20;
     static constexpr size_t ScaledCacheLimit = 512u << 20;
     static size_t ScaledBudgetFor(int outputWidth, int outputHeight);
@@ -225,6 +227,7 @@ private:
     SDL_Renderer* renderer;
     SDL_Surface* target = nullptr;  // the software renderer's output, when drawn into directly
     bool software = false;
+    bool partialFrame = false;
     CanvasFit fit;
     uint64_t frame = 0;
     uint64_t nextSerial = 0;

@@ -88,10 +88,20 @@ void DrawTurnedQuad(const Texels& texels, const SDL_Rect& texelRect, const SDL_F
     if (SDL_IntersectRect(&clip, &whole, &bounds) == SDL_FALSE) {
         return;
     }
-    const int x0 = std::max(bounds.x, static_cast<int>(std::floor(std::max(minX, -1e6f))));
-    const int y0 = std::max(bounds.y, static_cast<int>(std::floor(std::max(minY, -1e6f))));
-    const int x1 = std::min(bounds.x + bounds.w, static_cast<int>(std::ceil(std::min(maxX, 1e6f))));
-    const int y1 = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(std::min(maxY, 1e6f))));
+    // The walk (its blocks and where texel steps start) is laid out on the quad's own pixels,
+    // not the clip's, so a pixel comes out the same however the quad is clipped (a frame drawn
+    // again only in part must match the whole one).
+    const int x0 = static_cast<int>(std::floor(std::max(minX, -1e6f)));
+    const int y0 = static_cast<int>(std::floor(std::max(minY, -1e6f)));
+    const int x1 = static_cast<int>(std::ceil(std::min(maxX, 1e6f)));
+    const int y1 = static_cast<int>(std::ceil(std::min(maxY, 1e6f)));
+    const int clipX0 = std::max(bounds.x, x0);
+    const int clipX1 = std::min(bounds.x + bounds.w, x1);
+    const int clipY0 = std::max(bounds.y, y0);
+    const int clipY1 = std::min(bounds.y + bounds.h, y1);
+    if (clipX0 >= clipX1 || clipY0 >= clipY1) {
+        return;
+    }
     struct Span {
         float s0 = 0.0f;  // s and t at x = 0 (its centre at 0.5 is the slope's own part)
         float t0 = 0.0f;
@@ -129,7 +139,9 @@ void DrawTurnedQuad(const Texels& texels, const SDL_Rect& texelRect, const SDL_F
     const uint8_t* const pixels = texels.pixels;
     const uint8_t* const alpha = texels.alpha;
     uint32_t gathered[BlockWidth];
-    for (int top = y0; top < y1; top += BlockHeight) {
+    // The first block of rows that reaches into the clip, on the quad's own grid of blocks.
+    const int firstTop = y0 + (clipY0 - y0) / BlockHeight * BlockHeight;
+    for (int top = firstTop; top < clipY1; top += BlockHeight) {
         const int bottom = std::min(y1, top + BlockHeight);
         int bandFrom = x1;
         int bandTo = x0;
@@ -138,19 +150,24 @@ void DrawTurnedQuad(const Texels& texels, const SDL_Rect& texelRect, const SDL_F
             bandFrom = std::min(bandFrom, spans[y - top].from);
             bandTo = std::max(bandTo, spans[y - top].to);
         }
-        for (int left = bandFrom; left < bandTo; left += BlockWidth) {
-            for (int y = top; y < bottom; ++y) {
+        for (int left = bandFrom; left < std::min(bandTo, clipX1); left += BlockWidth) {
+            if (left + BlockWidth <= clipX0) {
+                continue;
+            }
+            for (int y = std::max(top, clipY0); y < std::min(bottom, clipY1); ++y) {
                 const Span& span = spans[y - top];
-                const int from = std::max(span.from, left);
-                const int to = std::min(span.to, left + BlockWidth);
+                const int start = std::max(span.from, left);
+                const int from = std::max(start, clipX0);
+                const int to = std::min({span.to, left + BlockWidth, clipX1});
                 if (to <= from) {
                     continue;
                 }
-                const float px = static_cast<float>(from) + 0.5f;
+                // Stepped from the block's start in the quad, then on to the clip's edge.
+                const float px = static_cast<float>(start) + 0.5f;
                 const float s = std::clamp(span.s0 + sx * px, 0.0f, 1.0f);
                 const float t = std::clamp(span.t0 + tx * px, 0.0f, 1.0f);
-                int32_t u = static_cast<int32_t>(s * width * One);
-                int32_t v = static_cast<int32_t>(t * height * One);
+                int32_t u = static_cast<int32_t>(s * width * One) + du * (from - start);
+                int32_t v = static_cast<int32_t>(t * height * One) + dv * (from - start);
                 if (texels.alpha != nullptr) {
                     for (int x = from; x < to; ++x, u += du, v += dv) {
                         const int iu = texelRect.x + std::clamp(u >> 16, 0, lastU);

@@ -4,34 +4,31 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
-#include "platform/sdl/PngFile.h"
 #include "platform/sdl/PointerTranslator.h"
-#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SoftwareFrame.h"
 
 namespace lp {
 
 namespace {
 
-// A resizable window. Each frame is drawn into a texture the size of the window's pixels and
-// then copied to the screen, so a screenshot can read the finished frame at any time.
+// A resizable window. Each frame is drawn by the canvas into a picture in memory the size of the
+// window's pixels (the same drawing as headless, so the tests' pictures are the players'), then
+// copied to the window's own surface and shown. The picture is kept, so a screenshot reads the
+// finished frame at any time.
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer)
-        : window(sdlWindow), renderer(sdlRenderer), canvas(std::make_unique<SdlCanvas>(renderer)) {
+    explicit WindowBackend(SDL_Window* sdlWindow) : window(sdlWindow) {
         fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         RememberWindowed();
     }
 
     ~WindowBackend() override {
-        canvas.reset();
-        if (target != nullptr) {
-            SDL_DestroyTexture(target);
-        }
-        SDL_DestroyRenderer(renderer);
+        frame.reset();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -49,15 +46,6 @@ public:
             switch (event.type) {
                 case SDL_QUIT:
                     open = false;
-                    break;
-                case SDL_RENDER_DEVICE_RESET:
-                    canvas->DropTextures();
-                    DropTarget();
-                    redrawRequested = true;
-                    break;
-                case SDL_RENDER_TARGETS_RESET:
-                    DropTarget();
-                    redrawRequested = true;
                     break;
                 case SDL_KEYDOWN:
                     if (event.key.repeat == 0) {
@@ -85,35 +73,68 @@ public:
         return open;
     }
 
-    Canvas& BeginFrame() override {
-        const Vec2 size = ScreenSize();
-        EnsureTarget(static_cast<int>(size.x), static_cast<int>(size.y));
-        if (target != nullptr) {
-            SDL_SetRenderTarget(renderer, target);
+    Canvas& BeginFrame() override { return Frame().Begin(CanvasFit::ForScreen(ScreenSize())); }
+
+    bool DrawsPartialFrames() const override { return true; }
+
+    Canvas& BeginPartialFrame(std::span<const Rect> damage) override {
+        SoftwareFrame& picture = Frame();
+        // A new picture has nothing to keep.
+        if (!pictureShown) {
+            return picture.Begin(CanvasFit::ForScreen(ScreenSize()));
         }
-        canvas->BeginFrame(CanvasFit::ForScreen(size));
-        return *canvas;
+        return picture.BeginPartial(CanvasFit::ForScreen(ScreenSize()), damage);
     }
 
     void EndFrame() override {
-        canvas->EndFrame();
-        if (target != nullptr) {
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, target, nullptr, nullptr);
+        frame->End();
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        if (shown == nullptr) {
+            LogWarningOnce("window: cannot reach the window's surface: ");
+            pictureShown = false;
+            return;
         }
-        SDL_RenderPresent(renderer);
+        // Only what the frame drew goes to the window, and only that is sent to the display.
+        SDL_Surface* picture = frame->Surface();
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        const std::span<const SDL_Rect> drawn = frame->Drawn();
+        int failed = 0;
+        if (drawn.empty()) {
+            SDL_BlitSurface(picture, nullptr, shown, nullptr);
+            failed = SDL_UpdateWindowSurface(window);
+        } else {
+            for (SDL_Rect rect : drawn) {
+                SDL_Rect to = rect;
+                SDL_BlitSurface(picture, &rect, shown, &to);
+            }
+            failed =
+                SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+        }
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        if (failed != 0) {
+            LogWarningOnce("window: cannot show the frame: ");
+        }
+        pictureShown = failed == 0;
     }
 
     bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
-        const Vec2 size = ScreenSize();
-        return SaveArea(CanvasArea(CanvasFit::ForScreen(size), static_cast<int>(size.x),
-                                   static_cast<int>(size.y)),
-                        pngPath, error);
+        if (frame == nullptr) {
+            error = "no frame drawn yet for " + pngPath;
+            return false;
+        }
+        const PixelSize size = frame->Size();
+        return frame->SaveArea(
+            CanvasArea(CanvasFit::ForScreen(ScreenSize()), size.width, size.height), pngPath,
+            error);
     }
 
     bool SaveWindowScreenshot(const std::string& pngPath, std::string& error) override {
-        const Vec2 size = ScreenSize();
-        return SaveArea({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, pngPath, error);
+        if (frame == nullptr) {
+            error = "no frame drawn yet for " + pngPath;
+            return false;
+        }
+        const PixelSize size = frame->Size();
+        return frame->SaveArea({0, 0, size.width, size.height}, pngPath, error);
     }
 
     bool IsHeadless() const override { return false; }
@@ -144,11 +165,8 @@ public:
 
     bool TakeRedrawRequest() override { return std::exchange(redrawRequested, false); }
 
-    bool PresentWaitsForVsync() const override {
-        SDL_RendererInfo info;
-        return SDL_GetRendererInfo(renderer, &info) == 0 &&
-               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    }
+    // The copy to the window does not wait for the display: frames are paced by sleeping.
+    bool PresentWaitsForVsync() const override { return false; }
 
     double RefreshSeconds() const override {
         SDL_DisplayMode mode;
@@ -159,12 +177,8 @@ public:
     }
 
     Vec2 ScreenSize() const override {
-        int width = 0;
-        int height = 0;
-        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
-            SDL_GetWindowSize(window, &width, &height);
-        }
-        return {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+        const PixelSize size = frame != nullptr ? frame->Size() : PixelsOfWindow();
+        return {static_cast<float>(size.width), static_cast<float>(size.height)};
     }
 
 private:
@@ -216,66 +230,46 @@ private:
         windowed.hasPosition = true;
     }
 
-    // Reads the area of the finished frame back and writes it as a PNG.
-    bool SaveArea(SDL_Rect area, const std::string& pngPath, std::string& error) {
-        SDL_Surface* shot =
-            SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (shot == nullptr) {
-            error = std::string("cannot make the screenshot surface: ") + SDL_GetError();
-            return false;
+    // The picture the window's size, made anew when the size changed (its copies are then made
+    // again at the new density).
+    SoftwareFrame& Frame() {
+        const PixelSize size = PixelsOfWindow();
+        if (frame == nullptr || frame->Size() != size) {
+            frame.reset();
+            pictureShown = false;
+            std::string error;
+            frame = SoftwareFrame::Create(size, &error);
+            if (frame == nullptr) {
+                LogError("window: " + error);
+                frame = SoftwareFrame::Create({1, 1}, &error);
+            }
         }
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        if (target != nullptr) {
-            SDL_SetRenderTarget(renderer, target);
-        }
-        const bool read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32,
-                                               shot->pixels, shot->pitch) == 0;
-        SDL_SetRenderTarget(renderer, previous);
-        bool ok = false;
-        if (!read) {
-            error = "cannot read the frame for " + pngPath + ": " + SDL_GetError();
-        } else {
-            ok = SaveSurfacePng(shot, pngPath, error);
-        }
-        SDL_FreeSurface(shot);
-        return ok;
+        return *frame;
     }
 
-    void DropTarget() {
-        if (target != nullptr) {
-            SDL_DestroyTexture(target);
-            target = nullptr;
-        }
-        targetWidth = targetHeight = 0;
+    // The window's drawable size in pixels (its size in points on a high-density display
+    // times the density).
+    PixelSize PixelsOfWindow() const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window, &width, &height);
+        return {std::max(width, 1), std::max(height, 1)};
     }
 
-    void EnsureTarget(int width, int height) {
-        if (targetFailed || (target != nullptr && width == targetWidth && height == targetHeight)) {
-            return;
+    // Logs a failure to show a frame once per run, not every frame.
+    void LogWarningOnce(const std::string& what) {
+        if (!warnedOfShowing) {
+            warnedOfShowing = true;
+            LogWarning(what + SDL_GetError());
         }
-        DropTarget();
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                   width, height);
-        if (target == nullptr) {
-            // Still draws, straight to the screen; screenshots may then miss the frame.
-            LogWarning(std::string("window: no render target, drawing directly: ") +
-                       SDL_GetError());
-            targetFailed = true;
-            return;
-        }
-        targetWidth = width;
-        targetHeight = height;
     }
 
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    std::unique_ptr<SdlCanvas> canvas;
+    std::unique_ptr<SoftwareFrame> frame;
     PointerTranslator translator;
-    SDL_Texture* target = nullptr;
-    int targetWidth = 0;
-    int targetHeight = 0;
-    bool targetFailed = false;
     bool redrawRequested = true;
+    bool warnedOfShowing = false;
+    bool pictureShown = false;  // the window shows the picture's last frame
     std::vector<Key> keys;
     WindowPlacement windowed;
     bool fullscreen = false;
@@ -375,19 +369,19 @@ std::unique_ptr<Backend> CreateWindowBackend(std::string_view title, const Windo
     }
     SDL_SetWindowMinimumSize(window, MinWindowSide, MinWindowSide);
     SetIcon(window, start.iconFile);
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window, -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // The window's own surface, made now so that a window that cannot show a picture fails here.
+    // On X11 it is shared memory the server copies from; without the hint SDL would put a GL
+    // renderer between (loading the GL driver, a texture upload and a draw for every frame).
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (renderer == nullptr) {
-        Fail(error, "cannot make a renderer");
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        Fail(error, "cannot draw into the window");
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    auto backend = std::make_unique<WindowBackend>(window, renderer);
+    auto backend = std::make_unique<WindowBackend>(window);
     // Fullscreen after the window has its windowed size and place, which leaving it restores.
     if (fullscreen) {
         backend->GoFullscreen();
