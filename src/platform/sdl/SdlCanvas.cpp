@@ -271,7 +271,7 @@ void SdlCanvas::EndFrame() {
     if (textBytes > TextCacheBudget) {
         TrimText(TextCacheBudget * 3 / 4);
     }
-    if (frame % 60 == 0 && !partialFrame) {
+    if (frame % 60 == 0) {
         std::erase_if(quadsSeen, [&](const auto& entry) { return entry.second + 2 < frame; });
     }
     if (scaledBytes > scaledBudget) {
@@ -392,6 +392,18 @@ void SdlCanvas::Clear(Color color) {
         return;
     }
     FlushClear();
+    if (target != nullptr) {
+        // Straight into the target: the same pixels as the renderer's fill, without its queue.
+        SDL_RenderFlush(renderer);
+        SDL_Rect area = Intersect(clips.empty() ? canvasArea : clips.back(), canvasArea);
+        // The surface's own clip is the renderer's (its last command's): kept as it was.
+        SDL_Rect rendererClip;
+        SDL_GetClipRect(target, &rendererClip);
+        SDL_SetClipRect(target, nullptr);
+        SDL_FillRect(target, &area, SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a));
+        SDL_SetClipRect(target, &rendererClip);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer, &canvasArea);
@@ -1101,6 +1113,12 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
             (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (b.y < a.y ? SDL_FLIP_VERTICAL : 0);
         const SDL_Rect placed{static_cast<int>(destination.x), static_cast<int>(destination.y),
                               static_cast<int>(destination.w), static_cast<int>(destination.h)};
+        // Drawing straight into the target, a copy wholly outside the clip (a nine-slice's
+        // far pieces in a small clip) is not even looked up.
+        const SDL_Rect& clip = clips.empty() ? canvasArea : clips.back();
+        if (target != nullptr && SDL_HasIntersection(&placed, &clip) == SDL_FALSE) {
+            return;
+        }
         if (software) {
             if (target != nullptr && FillUniformPart(source, part, placed, color)) {
                 return;
