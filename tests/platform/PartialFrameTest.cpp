@@ -76,7 +76,8 @@ public:
     const Image& image;
 };
 
-// Translucent things that do not move: a turned picture, a panel and a text over the drift.
+// Translucent things that do not move: a turned picture, a panel, a glow and a text over the
+// drift.
 class Foreground final : public Component {
 public:
     Foreground(const Image& image, TextLayout text) : image(image), text(std::move(text)) {}
@@ -86,6 +87,8 @@ public:
         canvas.DrawSprite(Affine2::FromTrs({360, 640}, 0.4f, {1.3f, 1.3f}), {-120, -80, 240, 160},
                           sprite, Color{1, 0.8f, 0.9f, 0.7f});
         canvas.FillRoundedRect(ctx.world, {60, 200, 600, 180}, 24, Color{0.1f, 0.2f, 0.3f, 0.5f});
+        // A steady glow, as the screens' translucent decorations are.
+        canvas.DrawSprite(ctx.world, {0, 700, 720, 400}, sprite, Color{0.9f, 0.9f, 1, 0.45f});
         canvas.DrawText(ctx.world, text, {90, 340}, Color{1, 1, 1, 0.9f});
     }
     const Image& image;

@@ -955,7 +955,11 @@ bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& par
 }
 
 SdlCanvas::Kept SdlCanvas::PremultipliedCopy(const Kept& copy, ScaledKey key, uint8_t alpha) {
-    if (copy.pixels == nullptr || copy.triangles) {
+    // A small copy gains little from it, and a twinkling one (a new alpha every frame) would
+    // only fill the table of sightings, an entry a frame.
+    constexpr int SmallCopyPixels = 48 * 48;
+    if (copy.pixels == nullptr || copy.triangles ||
+        copy.pixels->w * copy.pixels->h < SmallCopyPixels) {
         return {};
     }
     key.flip += 4 * (alpha + 1);  // the copy's own flip, 0 to 3, and the alpha
