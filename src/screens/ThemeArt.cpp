@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SpriteRegistry.h"
@@ -494,16 +495,10 @@ PictureInProgress& Pending() {
     return pending;
 }
 
-// Draws up to `rows` more rows of the pending picture; when it is whole it joins the library.
-void DrawPendingRows(int rows) {
-    PictureInProgress& pending = Pending();
-    if (!pending.image) {
-        return;
-    }
-    const int end = std::min(pending.nextRow + rows, PictureHeight);
-    uint8_t* p =
-        pending.image->MutableData() + static_cast<size_t>(pending.nextRow) * PictureWidth * 4;
-    for (int y = pending.nextRow; y < end; ++y) {
+// Shades rows [from, to) of the pending picture.
+void ShadeRows(const PictureInProgress& pending, int from, int to) {
+    uint8_t* p = pending.image->MutableData() + static_cast<size_t>(from) * PictureWidth * 4;
+    for (int y = from; y < to; ++y) {
         for (int x = 0; x < PictureWidth; ++x, p += 4) {
             const Color c = ShadeScene(pending.scene, static_cast<float>(x) + 0.5f,
                                        static_cast<float>(y) + 0.5f);
@@ -512,6 +507,35 @@ void DrawPendingRows(int rows) {
             p[2] = ToByte(c.b);
             p[3] = 255;
         }
+    }
+}
+
+// Draws up to `rows` more rows of the pending picture; when it is whole it joins the library.
+// Many rows at once (the first screen's background, wanted whole) are shaded on a few threads,
+// a band each: every pixel depends on the scene alone, so the picture is the same.
+void DrawPendingRows(int rows) {
+    PictureInProgress& pending = Pending();
+    if (!pending.image) {
+        return;
+    }
+    const int from = pending.nextRow;
+    const int end = std::min(from + rows, PictureHeight);
+    constexpr int RowsPerThread = 160;
+    const int threads = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
+                                            (end - from) / RowsPerThread),
+                                   1, 4);
+    if (threads == 1) {
+        ShadeRows(pending, from, end);
+    } else {
+        std::vector<std::jthread> bands;
+        const int band = (end - from + threads - 1) / threads;
+        for (int i = 1; i < threads; ++i) {
+            const int bandFrom = from + i * band;
+            bands.emplace_back([&pending, bandFrom, bandTo = std::min(end, bandFrom + band)] {
+                ShadeRows(pending, bandFrom, bandTo);
+            });
+        }
+        ShadeRows(pending, from, std::min(end, from + band));
     }
     pending.nextRow = end;
     if (pending.nextRow >= PictureHeight) {
