@@ -30,7 +30,7 @@ public:
     virtual bool DrawsPartialFrames() const { return false; }
     // Starts a frame that draws again only inside damage (canvas units, no two sharing an output
     // pixel), keeping the last frame's pixels elsewhere: the caller draws the whole tree into
-    // the canvas given, which passes on only what falls inside. Without DrawsPartialFrames, a
+    // the canvas given, which draws only what falls inside. Without DrawsPartialFrames, a
     // whole frame.
     virtual Canvas& BeginPartialFrame(std::span<const Rect> damage) {
         (void)damage;

@@ -13,19 +13,14 @@ void DamageCanvas::InEach(const Rect& bounds, Draw draw) {
                        bounds.h + 2.0f * reach};
     for (const Rect& rect : damage) {
         if (Overlaps(rect, reached)) {
-            inner.PushClip(rect);
             draw();
-            inner.PopClip();
+            return;
         }
     }
 }
 
 void DamageCanvas::Clear(Color color) {
-    for (const Rect& rect : damage) {
-        inner.PushClip(rect);
-        inner.Clear(color);
-        inner.PopClip();
-    }
+    inner.Clear(color);
 }
 
 void DamageCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) {

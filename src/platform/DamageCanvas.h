@@ -7,11 +7,10 @@
 
 namespace lp {
 
-// Draws a frame again only inside some rectangles (canvas units) of the last one: each call goes
-// to the inner canvas once for every rectangle it may touch, clipped to it, and not at all when
-// it touches none. The rest of the picture stays as it was, so a few small moving things cost
-// what their rectangles cost, not a whole frame. A call's box is grown by reach (canvas units):
-// its anti-aliased edges and filtering draw a little past it.
+// Passes on only the calls that can touch some rectangles (canvas units) of a frame drawn again
+// only there; the inner canvas clips what it draws to them (SdlCanvas::BeginFrame's damage). A
+// call's box is grown by reach (canvas units): anti-aliased edges and filtering draw a little
+// past it. A frame where a few small things moved then costs about what their rectangles cost.
 class DamageCanvas final : public Canvas {
 public:
     DamageCanvas(Canvas& inner, std::span<const Rect> damage, float reach)

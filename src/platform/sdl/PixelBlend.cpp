@@ -492,6 +492,42 @@ SolidRuns FindSolidRuns(const SDL_Surface& image, uint32_t colour) {
     return runs;
 }
 
+bool CopyArgbRect(const SDL_Surface& source, SDL_Surface& target, const SDL_Rect& rect) {
+    const SDL_PixelFormat& from = *source.format;
+    const SDL_PixelFormat& to = *target.format;
+    if (from.BytesPerPixel != 4 || to.BytesPerPixel != 4 || from.Rmask != to.Rmask ||
+        from.Gmask != to.Gmask || from.Bmask != to.Bmask || source.w != target.w ||
+        source.h != target.h) {
+        return false;
+    }
+    const SDL_Rect bounds{0, 0, target.w, target.h};
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_IntersectRect(&rect, &bounds, &area) == SDL_FALSE) {
+        return true;
+    }
+    const auto* in = static_cast<const uint8_t*>(source.pixels);
+    auto* out = static_cast<uint8_t*>(target.pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        std::memcpy(out + static_cast<ptrdiff_t>(y) * target.pitch + area.x * 4,
+                    in + static_cast<ptrdiff_t>(y) * source.pitch + area.x * 4,
+                    static_cast<size_t>(area.w) * 4);
+    }
+    return true;
+}
+
+void FillArgb(SDL_Surface& target, const SDL_Rect& rect, uint32_t colour) {
+    const SDL_Rect bounds{0, 0, target.w, target.h};
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_IntersectRect(&rect, &bounds, &area) == SDL_FALSE) {
+        return;
+    }
+    auto* rows = static_cast<uint8_t*>(target.pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * target.pitch);
+        std::fill_n(row + area.x, area.w, colour);
+    }
+}
+
 void BlitArgb(const SDL_Surface& source, SDL_Surface& target, SDL_Point at, const SDL_Rect& clip,
               BlitBlend blend, uint8_t alpha, const SolidRuns* solid) {
     const SDL_Rect placed{at.x, at.y, source.w, source.h};

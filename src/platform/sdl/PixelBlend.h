@@ -78,6 +78,15 @@ void TintRow(uint32_t* row, int count, SDL_Color tint, bool fromRgba);
 // and alpha modulation.
 void FillRowBlended(uint32_t* dst, int count, uint32_t colour, BlitBlend blend, uint8_t alpha);
 
+// Copies rect of one surface to the same place in another of the same size when both are 32-bit
+// with the same colour masks (ARGB8888 into the window's XRGB8888: the same bytes); false, with
+// nothing copied, otherwise.
+bool CopyArgbRect(const SDL_Surface& source, SDL_Surface& target, const SDL_Rect& rect);
+
+// Sets every pixel of rect (clipped to the surface) of a 32-bit surface to colour: what
+// SDL_FillRect does, a dozen times faster for the small rectangles of a frame drawn in part.
+void FillArgb(SDL_Surface& target, const SDL_Rect& rect, uint32_t colour);
+
 // Resizes part of a 32-bit surface into the whole of another (the same byte order), filtered as
 // SDL 2.26's SDL_SoftStretchLinear filters on x86 (its SSE2 path: 7-bit weights, the vertical
 // mix kept whole for the horizontal one), pixel for pixel, in about a third of its time: each

@@ -131,6 +131,12 @@ PixelBox VertexPixelBox(const std::vector<SDL_Vertex>& vertices) {
     return PixelBox{x0 - 1, y0 - 1, x1 - x0 + 3, y1 - y0 + 3};
 }
 
+// The pixels the waiting vertices can touch, a pixel wider on every side.
+SDL_Rect VertexReach(const std::vector<SDL_Vertex>& vertices) {
+    const PixelBox box = VertexPixelBox(vertices);
+    return {box.X - 1, box.Y - 1, box.W + 2, box.H + 2};
+}
+
 }  // namespace
 
 size_t SdlCanvas::TextKeyHash::operator()(const TextKeyView& key) const {
@@ -221,9 +227,11 @@ size_t SdlCanvas::ScaledBudgetFor(int outputWidth, int outputHeight) {
     return static_cast<size_t>(std::min(budget, static_cast<double>(ScaledCacheLimit)));
 }
 
-void SdlCanvas::BeginFrame(const CanvasFit& canvasFit, bool keepPicture) {
+void SdlCanvas::BeginFrame(const CanvasFit& canvasFit, bool keepPicture,
+                           std::span<const SDL_Rect> damage) {
     fit = canvasFit;
     partialFrame = keepPicture;
+    damagePixels.assign(damage.begin(), damage.end());
     ++frame;
     const SDL_FPoint topLeft{fit.offset.x, fit.offset.y};
     canvasArea = {static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
@@ -352,6 +360,25 @@ void SdlCanvas::EvictOld() {
     }
 }
 
+template <class Draw>
+void SdlCanvas::InDamage(const SDL_Rect& touched, Draw draw) {
+    if (!partialFrame) {
+        draw();
+        return;
+    }
+    const SDL_Rect clip = clips.empty() ? canvasArea : clips.back();
+    for (const SDL_Rect& damaged : damagePixels) {
+        if (SDL_HasIntersection(&damaged, &touched) == SDL_FALSE) {
+            continue;
+        }
+        clips.push_back(Intersect(clip, damaged));
+        ApplyClip();
+        draw();
+        clips.pop_back();
+        ApplyClip();
+    }
+}
+
 void SdlCanvas::ApplyClip() {
     const SDL_Rect rect = clips.empty() ? canvasArea : clips.back();
     SDL_RenderSetClipRect(renderer, &rect);
@@ -386,7 +413,7 @@ void SdlCanvas::PopClip() {
 
 void SdlCanvas::Clear(Color color) {
     const SDL_Color c = ToSdl(color);
-    if (canvasIsOutput && clips.empty()) {
+    if (canvasIsOutput && clips.empty() && !partialFrame) {
         pendingClear = c;
         clearPending = true;
         return;
@@ -395,18 +422,16 @@ void SdlCanvas::Clear(Color color) {
     if (target != nullptr) {
         // Straight into the target: the same pixels as the renderer's fill, without its queue.
         SDL_RenderFlush(renderer);
-        SDL_Rect area = Intersect(clips.empty() ? canvasArea : clips.back(), canvasArea);
-        // The surface's own clip is the renderer's (its last command's): kept as it was.
-        SDL_Rect rendererClip;
-        SDL_GetClipRect(target, &rendererClip);
-        SDL_SetClipRect(target, nullptr);
-        SDL_FillRect(target, &area, SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a));
-        SDL_SetClipRect(target, &rendererClip);
+        const uint32_t colour = SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a);
+        InDamage(canvasArea, [&] {
+            FillArgb(*target, Intersect(clips.empty() ? canvasArea : clips.back(), canvasArea),
+                     colour);
+        });
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer, &canvasArea);
+    InDamage(canvasArea, [&] { SDL_RenderFillRect(renderer, &canvasArea); });
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -424,8 +449,11 @@ void SdlCanvas::Submit(SDL_Texture* texture) {
         SDL_SetTextureAlphaMod(texture, 255);
     }
     if (!vertices.empty() && !indices.empty()) {
-        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data(), static_cast<int>(indices.size()));
+        InDamage(VertexReach(vertices), [&] {
+            SDL_RenderGeometry(renderer, texture, vertices.data(),
+                               static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+        });
     }
     vertices.clear();
     indices.clear();
@@ -731,8 +759,10 @@ bool SdlCanvas::TurnedQuad(const TextureSource& source, SDL_Color color) {
     }
     FlushClear();
     SDL_RenderFlush(renderer);  // what the renderer drew before lies under this quad
-    DrawTurnedQuad(texels, texelRect, corners, color, *target,
-                   clips.empty() ? canvasArea : clips.back());
+    InDamage(VertexReach(vertices), [&] {
+        DrawTurnedQuad(texels, texelRect, corners, color, *target,
+                       clips.empty() ? canvasArea : clips.back());
+    });
     return true;
 }
 
@@ -775,8 +805,10 @@ void SdlCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points
         vertices.push_back({ToScreen(world, points[i]), c, {0.0f, 0.0f}});
     }
     if (!vertices.empty()) {
-        SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                           nullptr, 0);
+        InDamage(VertexReach(vertices), [&] {
+            SDL_RenderGeometry(renderer, nullptr, vertices.data(),
+                               static_cast<int>(vertices.size()), nullptr, 0);
+        });
     }
     vertices.clear();
 }
@@ -856,8 +888,10 @@ void SdlCanvas::CopyKept(const Kept& kept, const SDL_Rect& destination, uint8_t 
                             : kept.premultiplied ? BlitBlend::Premultiplied
                             : kept.triangles     ? BlitBlend::General
                                                  : BlitBlend::Blend;
-    BlitArgb(*kept.pixels, *target, {destination.x, destination.y},
-             clips.empty() ? canvasArea : clips.back(), blend, alpha, kept.solid);
+    InDamage(destination, [&] {
+        BlitArgb(*kept.pixels, *target, {destination.x, destination.y},
+                 clips.empty() ? canvasArea : clips.back(), blend, alpha, kept.solid);
+    });
 }
 
 void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& destination,
@@ -868,7 +902,7 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rec
     SDL_SetTextureAlphaMod(texture, color.a);
     // Nothing shows through an opaque copy, so it needs no blending (same pixels, far cheaper).
     SDL_SetTextureBlendMode(texture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer, texture, source, &destination);
+    InDamage(destination, [&] { SDL_RenderCopy(renderer, texture, source, &destination); });
 }
 
 void SdlCanvas::KeepAlpha(ScaledTexture& entry) {
@@ -940,17 +974,20 @@ bool SdlCanvas::FillUniformPart(const TextureSource& source, const SDL_Rect& par
     const bool replaces = source.opaque && color.a == 255;
     BeforeCopy(replaces, placed);
     SDL_RenderFlush(renderer);  // what the renderer drew before lies under this fill
-    const SDL_Rect bounds{0, 0, target->w, target->h};
-    const SDL_Rect area =
-        Intersect(Intersect(clips.empty() ? canvasArea : clips.back(), bounds), placed);
     uint32_t colour = known->argb;
     TintRow(&colour, 1, color, false);
-    auto* rows = static_cast<uint8_t*>(target->pixels);
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * target->pitch);
-        FillRowBlended(row + area.x, area.w, colour,
-                       replaces ? BlitBlend::Replace : BlitBlend::Blend, color.a);
-    }
+    InDamage(placed, [&] {
+        const SDL_Rect bounds{0, 0, target->w, target->h};
+        const SDL_Rect area =
+            Intersect(Intersect(clips.empty() ? canvasArea : clips.back(), bounds), placed);
+        auto* rows = static_cast<uint8_t*>(target->pixels);
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * target->pitch);
+            FillRowBlended(row + area.x, area.w, colour,
+                           replaces ? BlitBlend::Replace : BlitBlend::Blend, color.a);
+        }
+    });
     return true;
 }
 
@@ -1151,8 +1188,10 @@ void SdlCanvas::TexturedQuad(const TextureSource& source, const Affine2& world, 
             texture, source.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        SDL_RenderCopyExF(renderer, texture, &part, &destination, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        InDamage(placed, [&] {
+            SDL_RenderCopyExF(renderer, texture, &part, &destination, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        });
         return;
     }
     vertices.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,9 +32,10 @@ public:
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
     // Starts a frame with the canvas placed by fit (pixels of the renderer's output). With
-    // keepPicture, the output is not cleared: the frame draws over the last one (in clips that
-    // the caller sets), and drops no copy as unused.
-    void BeginFrame(const CanvasFit& fit, bool keepPicture = false);
+    // keepPicture, the output is not cleared: the frame draws over the last one, only inside
+    // damage (output pixels, no two sharing one), and drops no copy as unused.
+    void BeginFrame(const CanvasFit& fit, bool keepPicture = false,
+                    std::span<const SDL_Rect> damage = {});
     // Ends a frame: drops cached textures unused for a while.
     void EndFrame();
     // Forgets every texture (e.g. after the renderer lost them).
@@ -220,6 +222,10 @@ private:
     // A clear waiting for the first draw; dropped when that draw covers the whole output.
     void FlushClear();
     void ApplyClip();
+    // Runs draw once, or in a frame drawn again in part once for every damaged rectangle that
+    // touched (output pixels) meets, with the clip narrowed to it.
+    template <class Draw>
+    void InDamage(const SDL_Rect& touched, Draw draw);
     void EvictOld();
     void TrimScaled(size_t budget);
     void TrimText(size_t budget);
@@ -228,6 +234,7 @@ private:
     SDL_Surface* target = nullptr;  // the software renderer's output, when drawn into directly
     bool software = false;
     bool partialFrame = false;
+    std::vector<SDL_Rect> damagePixels;  // what a frame drawn again in part draws
     CanvasFit fit;
     uint64_t frame = 0;
     uint64_t nextSerial = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/PixelBlend.h"
 #include "platform/sdl/PngFile.h"
 
 namespace lp {
@@ -59,9 +60,11 @@ lp::Canvas& SoftwareFrame::BeginPartial(const CanvasFit& fit, std::span<const Re
     }
     // What a whole frame starts from (its clear) where it is drawn again.
     Flush();
-    SDL_FillRects(surface, drawn.data(), static_cast<int>(drawn.size()),
-                  SDL_MapRGBA(surface->format, 0, 0, 0, 255));
-    canvas->BeginFrame(fit, true);
+    const uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+    for (const SDL_Rect& pixels : drawn) {
+        FillArgb(*surface, pixels, black);
+    }
+    canvas->BeginFrame(fit, true, drawn);
     // Anti-aliased edges reach half a pixel past a shape, filtering a pixel past a picture.
     damageCanvas.emplace(*canvas, damage, 2.0f / std::max(fit.scale, 1e-3f));
     return *damageCanvas;

@@ -9,6 +9,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/sdl/PixelBlend.h"
 #include "platform/sdl/PointerTranslator.h"
 #include "platform/sdl/SoftwareFrame.h"
 
@@ -99,13 +100,19 @@ public:
         SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
         const std::span<const SDL_Rect> drawn = frame->Drawn();
         int failed = 0;
-        if (drawn.empty()) {
-            SDL_BlitSurface(picture, nullptr, shown, nullptr);
-            failed = SDL_UpdateWindowSurface(window);
-        } else {
-            for (SDL_Rect rect : drawn) {
+        // The same bytes where the window's format is the picture's but for alpha (X11's).
+        const auto copy = [&](SDL_Rect rect) {
+            if (!CopyArgbRect(*picture, *shown, rect)) {
                 SDL_Rect to = rect;
                 SDL_BlitSurface(picture, &rect, shown, &to);
+            }
+        };
+        if (drawn.empty()) {
+            copy({0, 0, picture->w, picture->h});
+            failed = SDL_UpdateWindowSurface(window);
+        } else {
+            for (const SDL_Rect& rect : drawn) {
+                copy(rect);
             }
             failed =
                 SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
