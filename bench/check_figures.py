@@ -79,8 +79,8 @@ ALLOCATION_FIGURES = [
     (ALLOCATIONS, "LevelTrace/level:3/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
     (ALLOCATIONS, "LevelTrace/level:376/drawn:1/iterations:1", "allocs_p50", 10, 20, True),
     (ALLOCATIONS, "LevelTrace/level:376/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
-    (ALLOCATIONS, "LevelEnd/drawn:1/iterations:1", "allocs_p50", 10, 20, False),
-    (ALLOCATIONS, "LevelEnd/drawn:0/iterations:1", "allocs_p50", 0, 2, False),
+    (ALLOCATIONS, "LevelEnd/drawn:1/iterations:1", "allocs_p50", 10, 20, True),
+    (ALLOCATIONS, "LevelEnd/drawn:0/iterations:1", "allocs_p50", 0, 2, True),
 ]
 
 # Counters that the JSON report gives in seconds.
