@@ -120,30 +120,29 @@ def main():
             return 0
     runs = [run_once(args.build) for _ in range(args.runs)]
     failed = []
-    for program, name, counter, goal, enforced in FIGURES:
-        scale = 1e6 if counter in SECONDS else 1.0
+    def median_of(program, name, counter, enforced, scale=1.0):
         values = [run[program][name][counter] * scale for run in runs
                   if name in run[program] and counter in run[program][name]]
         if not values:
             print("%-42s %-6s not measured" % (name, counter))
             if enforced:
                 failed.append("%s %s: not measured" % (name, counter))
+            return None
+        return statistics.median(values)
+
+    for program, name, counter, goal, enforced in FIGURES:
+        median = median_of(program, name, counter, enforced, 1e6 if counter in SECONDS else 1.0)
+        if median is None:
             continue
-        median = statistics.median(values)
         over = median > 2 * goal
         mark = ("FAIL" if over else "ok") if enforced else ("over" if median > goal else "ok") + " (reported)"
         print("%-42s %-6s median %10.1f us  goal %8.0f us  %s" % (name, counter, median, goal, mark))
         if enforced and over:
             failed.append("%s %s: %.1f us, more than twice the goal of %d us" % (name, counter, median, goal))
     for program, name, counter, goal, bar, enforced in ALLOCATION_FIGURES:
-        values = [run[program][name][counter] for run in runs
-                  if name in run[program] and counter in run[program][name]]
-        if not values:
-            print("%-42s %-6s not measured" % (name, counter))
-            if enforced:
-                failed.append("%s %s: not measured" % (name, counter))
+        median = median_of(program, name, counter, enforced)
+        if median is None:
             continue
-        median = statistics.median(values)
         over = median > bar
         reached = median < goal if goal > 0 else median == 0
         mark = ("FAIL" if over else "ok") if enforced else (

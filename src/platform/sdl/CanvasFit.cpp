@@ -23,7 +23,7 @@ WindowMapping WindowMapping::For(Vec2 windowPoints, Vec2 drawablePixels) {
     return mapping;
 }
 
-SDL_Rect ScreenPixels(const CanvasFit& fit, Rect r) {
+Rect Normalised(Rect r) {
     if (r.w < 0.0f) {
         r.x += r.w;
         r.w = -r.w;
@@ -32,6 +32,11 @@ SDL_Rect ScreenPixels(const CanvasFit& fit, Rect r) {
         r.y += r.h;
         r.h = -r.h;
     }
+    return r;
+}
+
+SDL_Rect ScreenPixels(const CanvasFit& fit, Rect canvasRect) {
+    const Rect r = Normalised(canvasRect);
     const Vec2 topLeft = fit.CanvasToScreen({r.x, r.y + r.h});
     const Vec2 bottomRight = fit.CanvasToScreen({r.x + r.w, r.y});
     const int x0 = static_cast<int>(std::floor(topLeft.x));

@@ -41,6 +41,9 @@ struct WindowMapping {
     }
 };
 
+// The rectangle with a negative width or height turned to count from the other side.
+Rect Normalised(Rect r);
+
 // The whole pixels a canvas rectangle touches (a negative width or height counts from the other
 // side); not clamped to any output.
 SDL_Rect ScreenPixels(const CanvasFit& fit, Rect canvasRect);

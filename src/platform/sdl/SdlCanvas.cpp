@@ -29,18 +29,6 @@ SDL_Color ToSdl(Color c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-Rect Normalised(Rect r) {
-    if (r.w < 0.0f) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0.0f) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
-}
-
 bool IsOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i) {
         if (rgba[i * 4 + 3] != 255) {
