@@ -81,13 +81,13 @@ public:
                 return;
             }
         }
-        ::operator delete(memory, Rounded(size));
+        ::operator delete(memory);
     }
 
     ~TweenPool() {
         for (std::size_t kind = 0; kind < PoolClasses; ++kind) {
             for (void* memory : free[kind]) {
-                ::operator delete(memory, (kind + 1) * PoolStep);
+                ::operator delete(memory);
             }
         }
         gone = true;

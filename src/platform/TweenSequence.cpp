@@ -9,7 +9,7 @@ namespace detail {
 // One playing sequence. It is kept alive by the completion hooks of the tweens it is waiting
 // for (and an inner sequence by its own), so it lasts exactly as long as something can still
 // move it on; handles only watch it.
-class SequenceRun : public std::enable_shared_from_this<SequenceRun>, public MemberWatch {
+class SequenceRun final : public std::enable_shared_from_this<SequenceRun>, public MemberWatch {
 public:
     SequenceRun(TweenManager& manager, Node& ownerNode, std::shared_ptr<const TweenSequence> what)
         : tweens(manager),

@@ -15,7 +15,6 @@ namespace lp {
 
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
 constexpr int IconSize = 160;
 
 struct StyleInfo {
