@@ -8,7 +8,7 @@
 namespace lp {
 
 template <class Draw>
-void DamageCanvas::InEach(const Rect& bounds, Draw draw) {
+void DamageCanvas::IfTouching(const Rect& bounds, Draw draw) {
     const Rect reached{bounds.x - reach, bounds.y - reach, bounds.w + 2.0f * reach,
                        bounds.h + 2.0f * reach};
     for (const Rect& rect : damage) {
@@ -24,23 +24,23 @@ void DamageCanvas::Clear(Color color) {
 }
 
 void DamageCanvas::FillRoundedRect(const Affine2& world, Rect local, float radius, Color color) {
-    InEach(BoundsOf(world, local), [&] { inner.FillRoundedRect(world, local, radius, color); });
+    IfTouching(BoundsOf(world, local), [&] { inner.FillRoundedRect(world, local, radius, color); });
 }
 
 void DamageCanvas::FillTriangles(const Affine2& world, std::span<const Vec2> points, Color color) {
-    InEach(BoundsOf(world, points), [&] { inner.FillTriangles(world, points, color); });
+    IfTouching(BoundsOf(world, points), [&] { inner.FillTriangles(world, points, color); });
 }
 
 void DamageCanvas::DrawSprite(const Affine2& world, Rect local, const Sprite& sprite, Color tint,
                               FillMethod method, float fillAmount) {
-    InEach(BoundsOf(world, local),
-           [&] { inner.DrawSprite(world, local, sprite, tint, method, fillAmount); });
+    IfTouching(BoundsOf(world, local),
+               [&] { inner.DrawSprite(world, local, sprite, tint, method, fillAmount); });
 }
 
 void DamageCanvas::DrawText(const Affine2& world, const TextLayout& layout, Vec2 origin,
                             Color tint) {
-    InEach(TextBounds(world, origin, layout.Size()),
-           [&] { inner.DrawText(world, layout, origin, tint); });
+    IfTouching(TextBounds(world, origin, layout.Size()),
+               [&] { inner.DrawText(world, layout, origin, tint); });
 }
 
 namespace {

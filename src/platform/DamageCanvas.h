@@ -29,7 +29,7 @@ public:
 
 private:
     template <class Draw>
-    void InEach(const Rect& bounds, Draw draw);
+    void IfTouching(const Rect& bounds, Draw draw);
 
     Canvas& inner;
     std::span<const Rect> damage;

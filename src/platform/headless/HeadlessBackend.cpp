@@ -25,13 +25,11 @@ public:
     void EndFrame() override { frame->End(); }
 
     bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
-        const PixelSize size = frame->Size();
-        return frame->SaveArea(CanvasArea(fit, size.width, size.height), pngPath, error);
+        return frame->SaveCanvasArea(fit, pngPath, error);
     }
 
     bool SaveWindowScreenshot(const std::string& pngPath, std::string& error) override {
-        const PixelSize size = frame->Size();
-        return frame->SaveArea({0, 0, size.width, size.height}, pngPath, error);
+        return frame->SaveWhole(pngPath, error);
     }
 
     bool IsHeadless() const override { return true; }

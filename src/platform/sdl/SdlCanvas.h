@@ -17,13 +17,15 @@
 
 namespace lp {
 
-// The one Canvas implementation, on an SDL_Renderer: the window's accelerated renderer or the
-// headless software renderer. Axis-aligned textured quads are copies; everything else goes
-// through SDL_RenderGeometry, so any affine transform works. Textures of images and of text runs
-// are cached here and dropped when unused for a while. On a software renderer, each copy is also
-// kept as drawn (exact pixel size, mirrored, tinted, in the output's format), so a steady frame
-// is plain blits. Given the surface a software renderer draws into, those copies are kept as
-// pixels and blended straight into it (the same pixels, far fewer cycles than SDL's blits).
+// The one Canvas implementation, on an SDL_Renderer: in the game always SDL's software renderer
+// on the surface of a SoftwareFrame (window and headless alike); the tests also draw with it
+// without that surface, through the renderer alone, as the reference for the direct drawing.
+// Axis-aligned textured quads are copies; everything else goes through SDL_RenderGeometry, so any
+// affine transform works. Textures of images and of text runs are cached here and dropped when
+// unused for a while. On a software renderer, each copy is also kept as drawn (exact pixel size,
+// mirrored, tinted, in the output's format), so a steady frame is plain blits. Given the surface a
+// software renderer draws into, those copies are kept as pixels and blended straight into it (the
+// same pixels, far fewer cycles than SDL's blits).
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target = nullptr);

@@ -43,6 +43,7 @@ void SoftwareFrame::Flush() {
 }
 
 lp::Canvas& SoftwareFrame::Begin(const CanvasFit& fit) {
+    whole = true;
     drawn.clear();
     canvas->BeginFrame(fit);
     return *canvas;
@@ -50,6 +51,7 @@ lp::Canvas& SoftwareFrame::Begin(const CanvasFit& fit) {
 
 lp::Canvas& SoftwareFrame::BeginPartial(const CanvasFit& fit, std::span<const Rect> rects) {
     damage.assign(rects.begin(), rects.end());
+    whole = false;
     drawn.clear();
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     for (const Rect& rect : damage) {
@@ -74,6 +76,15 @@ void SoftwareFrame::End() {
     canvas->EndFrame();
     Flush();
     damageCanvas.reset();
+}
+
+bool SoftwareFrame::SaveCanvasArea(const CanvasFit& fit, const std::string& pngPath,
+                                   std::string& error) {
+    return SaveArea(CanvasArea(fit, surface->w, surface->h), pngPath, error);
+}
+
+bool SoftwareFrame::SaveWhole(const std::string& pngPath, std::string& error) {
+    return SaveArea({0, 0, surface->w, surface->h}, pngPath, error);
 }
 
 bool SoftwareFrame::SaveArea(const SDL_Rect& area, const std::string& pngPath, std::string& error) {

@@ -38,14 +38,18 @@ public:
     lp::Canvas& BeginPartial(const CanvasFit& fit, std::span<const Rect> damage);
     // Ends the frame begun, so the surface holds it whole.
     void End();
-    // The pixels the last frame drew: its damage in whole pixels, or empty for all of them.
+    // Whether the last frame was drawn whole; else the pixels it drew, its damage in whole
+    // pixels (none when all of it lay outside the picture).
+    bool DrewWhole() const { return whole; }
     std::span<const SDL_Rect> Drawn() const { return drawn; }
     SDL_Surface* Surface() const { return surface; }
     PixelSize Size() const { return {surface->w, surface->h}; }
     // Ends the renderer's waiting work, so the surface holds the whole frame.
     void Flush();
-    // Writes area of the frame as a PNG (false, with the reason in error, when it cannot).
-    bool SaveArea(const SDL_Rect& area, const std::string& pngPath, std::string& error);
+    // Writes the canvas's area of the frame (placed by fit), or the whole frame, as a PNG (false,
+    // with the reason in error, when it cannot).
+    bool SaveCanvasArea(const CanvasFit& fit, const std::string& pngPath, std::string& error);
+    bool SaveWhole(const std::string& pngPath, std::string& error);
 
 private:
     SDL_Surface* surface;
@@ -54,6 +58,9 @@ private:
     std::optional<DamageCanvas> damageCanvas;
     std::vector<Rect> damage;
     std::vector<SDL_Rect> drawn;
+    bool whole = true;
+
+    bool SaveArea(const SDL_Rect& area, const std::string& pngPath, std::string& error);
 };
 
 }  // namespace lp

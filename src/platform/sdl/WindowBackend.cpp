@@ -95,7 +95,8 @@ public:
             pictureShown = false;
             return;
         }
-        // Only what the frame drew goes to the window, and only that is sent to the display.
+        // Only what the frame drew goes to the window, and only that is sent to the display
+        // (nothing when all it would draw again lay outside the window).
         SDL_Surface* picture = frame->Surface();
         SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
         const std::span<const SDL_Rect> drawn = frame->Drawn();
@@ -107,10 +108,10 @@ public:
                 SDL_BlitSurface(picture, &rect, shown, &to);
             }
         };
-        if (drawn.empty()) {
+        if (frame->DrewWhole()) {
             copy({0, 0, picture->w, picture->h});
             failed = SDL_UpdateWindowSurface(window);
-        } else {
+        } else if (!drawn.empty()) {
             for (const SDL_Rect& rect : drawn) {
                 copy(rect);
             }
@@ -125,23 +126,12 @@ public:
     }
 
     bool SaveScreenshot(const std::string& pngPath, std::string& error) override {
-        if (frame == nullptr) {
-            error = "no frame drawn yet for " + pngPath;
-            return false;
-        }
-        const PixelSize size = frame->Size();
-        return frame->SaveArea(
-            CanvasArea(CanvasFit::ForScreen(ScreenSize()), size.width, size.height), pngPath,
-            error);
+        return HasFrame(pngPath, error) &&
+               frame->SaveCanvasArea(CanvasFit::ForScreen(ScreenSize()), pngPath, error);
     }
 
     bool SaveWindowScreenshot(const std::string& pngPath, std::string& error) override {
-        if (frame == nullptr) {
-            error = "no frame drawn yet for " + pngPath;
-            return false;
-        }
-        const PixelSize size = frame->Size();
-        return frame->SaveArea({0, 0, size.width, size.height}, pngPath, error);
+        return HasFrame(pngPath, error) && frame->SaveWhole(pngPath, error);
     }
 
     bool IsHeadless() const override { return false; }
@@ -252,6 +242,14 @@ private:
             }
         }
         return *frame;
+    }
+
+    bool HasFrame(const std::string& pngPath, std::string& error) const {
+        if (frame == nullptr) {
+            error = "no frame drawn yet for " + pngPath;
+            return false;
+        }
+        return true;
     }
 
     // The window's drawable size in pixels (its size in points on a high-density display
